@@ -1,0 +1,84 @@
+# The plug-in and the one static library that holds all of our own code.
+#
+# juce_add_plugin creates the static "shared code" target KestruneNebulastride;
+# every format (VST3, LV2, Standalone, and AAX / VST when their SDKs are given),
+# the renderer, the tests and the benchmarks link that same library, so what
+# the tests check is what ships.
+
+set(KESTRUNE_FORMATS VST3 LV2 Standalone)
+
+if(KESTRUNE_AAX_SDK)
+    juce_set_aax_sdk_path("${KESTRUNE_AAX_SDK}")
+    list(APPEND KESTRUNE_FORMATS AAX)
+endif()
+
+if(KESTRUNE_VST2_SDK)
+    juce_set_vst2_sdk_path("${KESTRUNE_VST2_SDK}")
+    list(APPEND KESTRUNE_FORMATS VST)
+endif()
+
+# Chosen once and never changed: hosts store it in their sessions, and every
+# LV2 parameter URI is formed from it.
+set(KESTRUNE_LV2_URI "https://kestrune-dsp.example/plugins/nebulastride")
+
+juce_add_plugin(KestruneNebulastride
+    PRODUCT_NAME "KestruneNebulastride"
+    COMPANY_NAME "Kestrune DSP, LLC"
+    COMPANY_WEBSITE "https://kestrune-dsp.example"
+    BUNDLE_ID "com.KestruneDSP.KestruneNebulastride"
+    DESCRIPTION "KNebulastr"
+    VERSION 1.0.0
+    PLUGIN_MANUFACTURER_CODE Kstr
+    PLUGIN_CODE nBls
+    FORMATS ${KESTRUNE_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Reverb Delay
+    VST2_CATEGORY kPlugCategEffect
+    AAX_IDENTIFIER "com.KestruneDSP.KestruneNebulastride"
+    AAX_CATEGORY AAX_ePlugInCategory_Reverb
+    LV2URI "${KESTRUNE_LV2_URI}"
+    LV2_SHARED_LIBRARY_NAME KestruneNebulastride)
+
+file(GLOB KESTRUNE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/core/*.cpp"
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/engine/modes/*.cpp")
+target_sources(KestruneNebulastride PRIVATE ${KESTRUNE_SOURCES})
+
+target_include_directories(KestruneNebulastride PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(KestruneNebulastride
+    PUBLIC
+        JucePlugin_LV2URI="${KESTRUNE_LV2_URI}"
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_LAME_AUDIO_FORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+        JUCE_JACK=1
+        JUCE_ALSA=1)
+
+target_link_libraries(KestruneNebulastride
+    PRIVATE
+        kestrune_warnings
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Consumers of the library (renderer, tests, benchmarks) see the framework's
+# headers and settings without compiling its sources a second time.
+target_include_directories(KestruneNebulastride
+    INTERFACE $<TARGET_PROPERTY:KestruneNebulastride,INCLUDE_DIRECTORIES>)
+target_compile_definitions(KestruneNebulastride
+    INTERFACE $<TARGET_PROPERTY:KestruneNebulastride,COMPILE_DEFINITIONS>)

@@ -1,0 +1,282 @@
+#include "core/KestruneNebulastride.h"
+
+#include "core/ParameterText.h"
+
+#include <cmath>
+
+using namespace kestrune;
+
+namespace
+{
+bool isParameterIndex (int index) noexcept
+{
+    return index >= 0 && index < numParameters;
+}
+} // namespace
+
+KestruneNebulastride::KestruneNebulastride()
+{
+    // The engine has loaded every slot with normalized value -1, so setting
+    // each default below changes every parameter and computes every
+    // coefficient; DelaySync and DelayNote also push the delay into Delay_Ms.
+    for (int index = 0; index < numParameters; ++index)
+        setParameter (index, getParameterDefaultValue (index));
+
+    setPresetName ("Default");
+    setLatencySamples (0);
+
+    uiWidth = 820;
+    uiHeight = 435;
+    mixLock = false;
+
+    // The defaults take effect at once; only the modulation depth glides in.
+    engine.snapSmoothedToTargets();
+    constructed = true;
+}
+
+KestruneNebulastride::~KestruneNebulastride() = default;
+
+//==============================================================================
+const juce::String KestruneNebulastride::getName() const { return "KestruneNebulastride"; }
+
+void KestruneNebulastride::prepareToPlay (double sampleRate, int)
+{
+    notPreparing = false;
+    engine.setSampleRate (static_cast<int> (sampleRate));
+    notPreparing = true;
+}
+
+void KestruneNebulastride::releaseResources() {}
+
+void KestruneNebulastride::reset()
+{
+    // Hosts call this from their own choice of thread; the clear itself runs
+    // on the audio thread before the next block, never under a running network.
+    notPreparing = false;
+    engine.requestClear();
+    notPreparing = true;
+}
+
+void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int n = buffer.getNumSamples();
+    if (buffer.getNumChannels() < 1)
+        return;
+
+    engine.setSampleRate (static_cast<int> (getSampleRate()));
+    const int mode = engine.beginCallback();
+
+    if (auto* hostPlayHead = getPlayHead())
+        if (const auto position = hostPlayHead->getPosition())
+            applyTempo (static_cast<float> (position->getBpm().orFallback (120.0)));
+
+    const int lastChannel = buffer.getNumChannels() - 1;
+    const float* inL = buffer.getReadPointer (0);
+    const float* inR = buffer.getReadPointer (getTotalNumInputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
+    float* outL = buffer.getWritePointer (0);
+    float* outR = buffer.getWritePointer (getTotalNumOutputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
+
+    if (engine.isReady() && constructed && notPreparing)
+    {
+        engine.process (mode, inL, inR, outL, outR, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float left = inL[i];
+            const float right = inR[i];
+            outL[i] = left;
+            outR[i] = right;
+        }
+    }
+
+    guard.apply (outL, outR, n);
+}
+
+void KestruneNebulastride::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumChannels() < 1)
+        return;
+
+    const int lastChannel = buffer.getNumChannels() - 1;
+    const float* inL = buffer.getReadPointer (0);
+    const float* inR = buffer.getReadPointer (getTotalNumInputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
+    float* outL = buffer.getWritePointer (0);
+    float* outR = buffer.getWritePointer (getTotalNumOutputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float left = inL[i];
+        const float right = inR[i];
+        outL[i] = left;
+        outR[i] = right;
+    }
+}
+
+void KestruneNebulastride::applyTempo (float bpm)
+{
+    engine.applyHostTempo (bpm);
+}
+
+double KestruneNebulastride::getTailLengthSeconds() const { return 1.7976931348623157e308; }
+bool KestruneNebulastride::acceptsMidi() const { return false; }
+bool KestruneNebulastride::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* KestruneNebulastride::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KestruneNebulastride::hasEditor() const { return true; }
+
+int KestruneNebulastride::getNumPrograms() { return 0; }
+int KestruneNebulastride::getCurrentProgram() { return 0; }
+void KestruneNebulastride::setCurrentProgram (int) {}
+const juce::String KestruneNebulastride::getProgramName (int) { return {}; }
+void KestruneNebulastride::changeProgramName (int, const juce::String&) {}
+
+void KestruneNebulastride::getStateInformation (juce::MemoryBlock&) {}
+void KestruneNebulastride::setStateInformation (const void*, int) {}
+
+bool KestruneNebulastride::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const int ins = layouts.getMainInputChannels();
+    const int outs = layouts.getMainOutputChannels();
+    return (ins == 1 && outs == 1) || (ins == 1 && outs == 2) || (ins == 2 && outs == 2);
+}
+
+//==============================================================================
+int KestruneNebulastride::getNumParameters() { return numParameters; }
+
+const juce::String KestruneNebulastride::getParameterName (int index)
+{
+    return isParameterIndex (index) ? juce::String (parameterTable[index].identifier) : juce::String();
+}
+
+juce::String KestruneNebulastride::getParameterID (int index)
+{
+    // Hosts key automation and saved sessions on these, so they are the
+    // identifiers themselves rather than the framework's index numbers.
+    return getParameterName (index);
+}
+
+float KestruneNebulastride::getParameter (int index)
+{
+    return isParameterIndex (index) ? engine.parameters[index].normalized.get() : 0.0f;
+}
+
+float KestruneNebulastride::getParameterDefaultValue (int index)
+{
+    return isParameterIndex (index) ? engine.parameters[index].defaultNormalized() : 0.0f;
+}
+
+void KestruneNebulastride::setParameter (int index, float newValue)
+{
+    if (! isParameterIndex (index))
+        return;
+
+    auto& slot = engine.parameters[index];
+
+    // A value that is not a finite number would reach the delay lines and
+    // stay there for good; it changes nothing.
+    if (std::isfinite (newValue) && ! (newValue == slot.normalized.get()))
+    {
+        slot.normalized = newValue;
+        slot.value = slot.toReal (newValue);
+        if (index <= modeIndex)
+            engine.updateParameter (index);
+        sendChangeMessage();
+    }
+
+    if (index == delaySyncIndex || index == delayNoteIndex)
+        pushDelayTimeIntoDelayMs();
+}
+
+void KestruneNebulastride::pushDelayTimeIntoDelayMs()
+{
+    // The host and the editor show the delay actually in use, and the host
+    // records the change as a gesture on Delay_Ms.
+    const float normalized = toNormalized (delayMsIndex, engine.coefficients.delayTimeMs);
+    beginParameterChangeGesture (delayMsIndex);
+    setParameterNotifyingHost (delayMsIndex, normalized);
+    endParameterChangeGesture (delayMsIndex);
+}
+
+const juce::String KestruneNebulastride::getParameterText (int index)
+{
+    if (! isParameterIndex (index))
+        return {};
+
+    const float v = engine.parameters[index].value;
+
+    switch (parameterTable[index].display)
+    {
+        case DisplayStyle::percent:
+            return text::withDecimals (v, 1) + " %";
+        case DisplayStyle::plain:
+            return text::withDecimals (v, 1);
+        case DisplayStyle::milliseconds:
+            return text::withDecimals (engine.coefficients.delayTimeCopy, 1) + " ms";
+        case DisplayStyle::hertzTens:
+            return text::hertzToTens (v);
+        case DisplayStyle::hertzHundredths:
+            return text::withDecimals (v, 2) + " Hz";
+        case DisplayStyle::syncChoice:
+            noteSuffix = static_cast<NoteSuffix> (text::syncSuffixKind (v));
+            return text::syncChoice (v);
+        case DisplayStyle::noteChoice:
+        {
+            const auto suffix = noteSuffix.load();
+            return text::noteChoice (v) + (suffix == NoteSuffix::triplet ? "T" : suffix == NoteSuffix::dotted ? "." : "");
+        }
+        case DisplayStyle::clearToggle:
+            return v >= 0.5f ? "Cleared" : "ClearedAgain ";
+        case DisplayStyle::modeChoice:
+            return text::modeChoice (v);
+    }
+
+    return {};
+}
+
+bool KestruneNebulastride::isMetaParameter (int) const { return true; }
+
+float KestruneNebulastride::getValueForText (int index, const juce::String& typed)
+{
+    return toNormalized (index, text::numberFromTypedText (typed));
+}
+
+float KestruneNebulastride::toNormalized (int index, float realValue) const
+{
+    return isParameterIndex (index) ? engine.parameters[index].toNormalized (realValue) : 0.0f;
+}
+
+//==============================================================================
+const juce::String KestruneNebulastride::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+const juce::String KestruneNebulastride::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+bool KestruneNebulastride::isInputChannelStereoPair (int) const { return true; }
+bool KestruneNebulastride::isOutputChannelStereoPair (int) const { return true; }
+bool KestruneNebulastride::silenceInProducesSilenceOut() const { return false; }
+
+juce::String KestruneNebulastride::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    return presetName;
+}
+
+void KestruneNebulastride::setPresetName (const juce::String& newName)
+{
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetName = newName;
+}
+
+void KestruneNebulastride::snapSmoothedDelayAndWarp()
+{
+    engine.requestSnapToTargets();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KestruneNebulastride();
+}

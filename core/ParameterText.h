@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Display texts of the parameters, as the host and the editor show them. */
+namespace kestrune::text
+{
+/** "50.0" style: the value with a fixed number of decimals. */
+juce::String withDecimals (float value, int decimals);
+
+/** Frequencies are shown to the nearest 10 Hz (halves to even): "350 Hz". */
+juce::String hertzToTens (float value);
+
+/** "Msec", "Note", "Dotted" or "Triplet" from the DelaySync value. */
+juce::String syncChoice (float value);
+
+/** The suffix that marks a dotted (".") or triplet ("T") note. */
+int syncSuffixKind (float delaySyncValue); // 0 none, 1 dotted, 2 triplet
+
+/** "1/64" .. "4/4" from the DelayNote value. */
+juce::String noteChoice (float value);
+
+/** The mode's name from the Mode value; 9 and above read "Gemini". */
+juce::String modeChoice (float value);
+
+/** Reads a typed number as the host and the editor accept it: everything but
+    digits, '.', ',' and '-' is dropped, and the number ends at the first
+    character that cannot continue it ("750 ms" -> 750, "1,5" -> 1). */
+float numberFromTypedText (const juce::String& text);
+} // namespace kestrune::text

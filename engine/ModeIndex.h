@@ -1,0 +1,17 @@
+#pragma once
+
+/** The eight reverb modes, in the order of the Mode choice (value k selects
+    index k - 1).  Indices above 7 run the Sagittarius network. */
+namespace kestrune
+{
+constexpr int numModes = 8;
+
+constexpr const char* modeNames[numModes] = { "Gemini", "Hydra", "Centaurus", "Sagittarius",
+                                              "Great Annihilator", "Andromeda", "Lyra", "Capricorn" };
+
+/** True for the modes whose network is built; the others pass audio through. */
+constexpr bool modeHasNetwork (int modeIndex) noexcept
+{
+    return modeIndex == 0;
+}
+} // namespace kestrune

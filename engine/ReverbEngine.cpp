@@ -1,0 +1,261 @@
+#include "engine/ReverbEngine.h"
+
+#include "engine/ModeIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune
+{
+namespace
+{
+constexpr float pi = 3.14159265f;
+
+// Rates outside this range cannot come from a working host; taking one would
+// size the lines from nonsense (or divide by zero), so it is ignored.
+constexpr int lowestSampleRate = 1;
+constexpr int highestSampleRate = 1536000;
+
+float singleFromDouble (double x) noexcept { return static_cast<float> (x); }
+} // namespace
+
+ReverbEngine::ReverbEngine()
+{
+    for (int j = 0; j < 8; ++j)
+    {
+        const float evenAngle = static_cast<float> (2 * j) * pi * 0.125f;
+        const float oddAngle = static_cast<float> (2 * j + 1) * pi * 0.125f;
+        sinEven[j] = singleFromDouble (std::sin (static_cast<double> (evenAngle)));
+        sinOdd[j] = singleFromDouble (std::sin (static_cast<double> (oddAngle)));
+        cosEven[j] = singleFromDouble (std::cos (static_cast<double> (evenAngle)));
+        cosOdd[j] = singleFromDouble (std::cos (static_cast<double> (oddAngle)));
+    }
+
+    for (int k = 0; k <= 256; ++k)
+    {
+        const float angle = static_cast<float> (k) * 0.00390625f * 6.283185f;
+        sineTable[k] = singleFromDouble (std::sin (static_cast<double> (angle)));
+    }
+
+    for (auto& line : lines)
+        line.resize (48000);
+
+    for (int i = 0; i < numParameters; ++i)
+        parameters[i].load (parameterTable[i]);
+
+    const float rate = coefficients.sampleRate;
+    control.paramSmooth = 1.0f - singleFromDouble (std::exp (static_cast<double> (-1000.0f / ((rate / 32.0f) * 300.0f))));
+    control.lfoSmooth = 0.001f;
+
+    constructed = true;
+}
+
+//==============================================================================
+void ReverbEngine::setSampleRate (int newSampleRate)
+{
+    if (newSampleRate < lowestSampleRate || newSampleRate > highestSampleRate)
+        return;
+
+    rateReady = false;
+
+    const auto rate = static_cast<float> (newSampleRate);
+    if (coefficients.sampleRate.get() == rate)
+    {
+        rateReady = true;
+        return;
+    }
+
+    coefficients.sampleRate = rate;
+
+    resetBuffers();
+    for (auto& line : lines)
+        line.clear();
+
+    for (auto& line : lines)
+        line.resize (newSampleRate);
+
+    for (int index : { delayMsIndex, lowCutIndex, highCutIndex, modRateIndex, modDepthIndex })
+        updateParameter (index);
+    updateLfoIncrement();
+
+    // 300 ms one-pole smoothing at the control rate, and a 0.25 Hz corner
+    // for the LFO smoother, whatever the sample rate.
+    control.paramSmooth = 1.0f - singleFromDouble (std::exp (static_cast<double> (-1000.0f / ((rate / 32.0f) * 300.0f))));
+    control.lfoSmooth = 1.0f - singleFromDouble (std::exp (static_cast<double> (-1.5707964f / (rate * 0.03125f))));
+
+    rateReady = true;
+}
+
+int ReverbEngine::beginCallback() noexcept
+{
+    const auto word = modeAndClears.load (std::memory_order_acquire);
+    const auto clearsRequested = static_cast<std::uint32_t> (word);
+
+    if (clearsRequested != clearsDone)
+    {
+        clearAll();
+        clearsDone = clearsRequested;
+    }
+
+    const auto snapsRequested = snapRequests.load (std::memory_order_acquire);
+    if (snapsRequested != snapsDone)
+    {
+        control.delay = snapDelay.get();
+        control.warp = snapWarp.get();
+        snapsDone = snapsRequested;
+    }
+
+    return static_cast<std::int32_t> (static_cast<std::uint32_t> (word >> 32));
+}
+
+void ReverbEngine::process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    switch (mode)
+    {
+        case 0:
+            processGemini (inL, inR, outL, outR, n);
+            break;
+
+        default:
+            // Modes whose network is not built yet pass the input through.
+            for (int i = 0; i < n; ++i)
+            {
+                const float left = inL[i];
+                const float right = inR[i];
+                outL[i] = left;
+                outR[i] = right;
+            }
+            break;
+    }
+}
+
+//==============================================================================
+void ReverbEngine::resetBuffers() noexcept
+{
+    for (auto& filter : lowCutFilters)
+        filter.state = 0.0f;
+    for (auto& filter : highCutFilters)
+        filter.state = 0.0f;
+
+    for (int i = 0; i < 8; ++i)
+        q[i].clear();
+    io[0].clear();
+    io[1].clear();
+    for (auto& block : p)
+        block.clear();
+}
+
+void ReverbEngine::clearAll() noexcept
+{
+    resetBuffers();
+    for (auto& line : lines)
+        line.clear();
+}
+
+void ReverbEngine::snapSmoothedToTargets() noexcept
+{
+    control.delay = coefficients.delayTarget.get();
+    control.warp = coefficients.warpTarget.get();
+}
+
+void ReverbEngine::requestClear() noexcept
+{
+    auto word = modeAndClears.load (std::memory_order_relaxed);
+    std::uint64_t next;
+    do
+    {
+        next = (word & 0xffffffff00000000ull) | static_cast<std::uint32_t> (static_cast<std::uint32_t> (word) + 1u);
+    } while (! modeAndClears.compare_exchange_weak (word, next, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void ReverbEngine::requestSnapToTargets() noexcept
+{
+    snapDelay = coefficients.delayTarget.get();
+    snapWarp = coefficients.warpTarget.get();
+    snapRequests.fetch_add (1, std::memory_order_release);
+}
+
+int ReverbEngine::getModeIndex() const noexcept
+{
+    return static_cast<std::int32_t> (static_cast<std::uint32_t> (modeAndClears.load (std::memory_order_acquire) >> 32));
+}
+
+//==============================================================================
+void ReverbEngine::runControlStep (int numTaps) noexcept
+{
+    auto& c = control;
+
+    // Linear interpolation in a 256-entry sine table; the top 8 bits of the
+    // phase pick the entry, the low 24 bits are the fraction.
+    const auto entry = static_cast<int> (c.lfoPhase >> 24);
+    const float fraction = static_cast<float> (c.lfoPhase & 0xffffffu) * 5.9604645e-8f;
+    c.lfoPhase += static_cast<std::uint32_t> (coefficients.lfoIncrement.get());
+
+    const float a = (1.0f - fraction) * sineTable[entry] + fraction * sineTable[entry + 1];
+    const int quarterAhead = (entry + 64) & 255;
+    const float b = (1.0f - fraction) * sineTable[quarterAhead] + fraction * sineTable[quarterAhead + 1];
+
+    // The LFO is itself low-passed at 0.25 Hz, which softens fast modulation.
+    c.lfoA = c.lfoA + (a - c.lfoA) * c.lfoSmooth;
+    c.lfoB = c.lfoB + (b - c.lfoB) * c.lfoSmooth;
+
+    c.depth = c.depth + (coefficients.depthTarget.get() - c.depth) * c.paramSmooth;
+    c.warp = c.warp + (coefficients.warpTarget.get() - c.warp) * c.paramSmooth;
+    c.delay = c.delay + (coefficients.delayTarget.get() - c.delay) * c.paramSmooth;
+
+    // Tap k is shorter than tap k-1 by the warp ratio, spread so that the last
+    // of n taps always lands where the sixteenth would; no tap is shorter than
+    // the modulation depth, so a tap plus its offset never goes negative.
+    float ratio = c.warp;
+    if (numTaps == 8)
+        ratio = c.warp * c.warp;
+    else if (numTaps == 4)
+        ratio = c.warp * c.warp * c.warp * c.warp;
+
+    c.tapDelay[0] = std::max (c.delay, c.depth);
+    for (int k = 1; k < numTaps; ++k)
+        c.tapDelay[k] = std::max (c.tapDelay[k - 1] * ratio, c.depth);
+}
+
+void ReverbEngine::injectInput() noexcept
+{
+    // A tiny offset of alternating sign keeps the recursive filters and lines
+    // out of the denormal range when the input falls silent, without adding a
+    // lasting DC component.
+    for (int k = 0; k < blockLength; ++k)
+    {
+        q[0][k] = io[0][k] + antiDenormalLeft;
+        q[1][k] = io[1][k] + antiDenormalRight;
+    }
+    antiDenormalLeft = -antiDenormalLeft;
+    antiDenormalRight = -antiDenormalRight;
+}
+
+void ReverbEngine::runOutputStage() noexcept
+{
+    lowCutFilters[0].process (q[0]);
+    lowCutFilters[1].process (q[1]);
+
+    const float g = coefficients.highCut;
+    highCutFilters[0].process (q[0], g);
+    highCutFilters[1].process (q[1], g);
+
+    const float wA = coefficients.widthA, wB = coefficients.widthB;
+    for (int k = 0; k < blockLength; ++k)
+    {
+        q[2][k] = q[0][k] * wA;
+        q[3][k] = q[1][k] * wA;
+    }
+    for (int k = 0; k < blockLength; ++k)
+    {
+        io[0][k] = q[1][k] * wB + q[2][k];
+        io[1][k] = q[0][k] * wB + q[3][k];
+    }
+}
+
+void ReverbEngine::advanceLines (int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        lines[i].advance();
+}
+} // namespace kestrune

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "engine/AudioBlock.h"
+#include "engine/DelayLine.h"
+#include "engine/OutputFilters.h"
+#include "engine/ParameterSlot.h"
+#include "engine/RelaxedAtomic.h"
+#include "engine/Rotation.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace kestrune
+{
+/** The reverb: sixteen modulated delay lines wired by one of eight modes.
+
+    Audio is gathered into blocks of 32 samples.  Once per block a control step
+    advances the LFO and the smoothed delay, warp and depth, the mode's network
+    reads, mixes and writes its delay lines as 32-sample vectors, and a shared
+    output stage filters and widens the result.  The wet result of one block is
+    played while the next is gathered, so the wet path is exactly 32 samples
+    behind the dry path.
+
+    Threads: the audio thread runs setSampleRate, beginCallback and process.
+    updateParameter may run on any other thread at the same time; it only
+    writes coefficients (atomics read once per block) and never touches an
+    audio buffer.  Clearing (a Mode change, a Clear crossing, a host reset)
+    and snapping the smoothed values are requested from the setter's thread
+    and carried out by the audio thread at the start of its next callback, so
+    a network is never cleared while it runs.  A Mode change and its clear are
+    published as one atomic word: the audio thread never sees the new mode
+    without its clear.
+*/
+class ReverbEngine
+{
+public:
+    ReverbEngine();
+
+    ReverbEngine (const ReverbEngine&) = delete;
+    ReverbEngine& operator= (const ReverbEngine&) = delete;
+
+    //==========================================================================
+    // Audio thread.
+
+    /** Applies a new sample rate: resizes and silences the lines and recomputes
+        every rate-dependent coefficient.  Returns at once when unchanged. */
+    void setSampleRate (int newSampleRate);
+
+    /** Carries out the clears and snaps requested since the last callback and
+        returns the mode index to run for this callback. */
+    int beginCallback() noexcept;
+
+    /** Runs the network of the given mode over n samples (in place allowed). */
+    void process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** One mode's block operation; mode indices follow the Mode choice. */
+    void processGemini (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** Zeroes block buffers and filter states (not the lines, LFO or smoothing). */
+    void resetBuffers() noexcept;
+
+    /** resetBuffers, then silences every delay line. */
+    void clearAll() noexcept;
+
+    /** The tempo step of a callback: follow a new host tempo in synced modes
+        and hand the delay in use to the smoother. */
+    void applyHostTempo (float beatsPerMinute) noexcept;
+
+    /** Sets the smoothed delay and warp to their targets (no glide). */
+    void snapSmoothedToTargets() noexcept;
+
+    //==========================================================================
+    // Any thread.
+
+    /** Derives every coefficient that depends on parameter `index` (0..13). */
+    void updateParameter (int index) noexcept;
+
+    /** Recomputes the delay time from host tempo, sync mode and note value. */
+    void updateSyncedDelay() noexcept;
+
+    /** Asks the audio thread to run clearAll before its next block. */
+    void requestClear() noexcept;
+
+    /** Asks the audio thread to snap the smoothing to the current targets. */
+    void requestSnapToTargets() noexcept;
+
+    int getModeIndex() const noexcept;
+    bool isReady() const noexcept { return constructed && modeReady && rateReady; }
+
+    //==========================================================================
+    ParameterSlot parameters[numParameters];
+
+    /** Values derived from the parameters, written by any thread. */
+    struct Coefficients
+    {
+        RelaxedAtomic<float> sampleRate { 48000.0f };
+        RelaxedAtomic<int> syncMode { 0 }, noteIndex { 0 };
+        RelaxedAtomic<float> hostTempo { 120.0f };
+        RelaxedAtomic<float> delayTimeMs { 300.0f }, delayTimeCopy { 300.0f };
+        RelaxedAtomic<float> wetGain { 0.7071f }, dryGain { 0.7071f };
+        RelaxedAtomic<float> feedbackLinear { 0.5f }, feedbackSqrt { 0.70710678f }, feedbackAllpass { 0.5f };
+        RelaxedAtomic<float> densityAngle { 0.0f };
+        RelaxedAtomic<float> widthA { 1.0f }, widthB { 0.0f };
+        RelaxedAtomic<float> highCut { 1.0f }, lowCut { 0.0f };
+        RelaxedAtomic<float> depthTarget { 50.0f }, warpTarget { 1.0f }, delayTarget { 14400.0f };
+        RelaxedAtomic<float> modRate { 0.5f };
+        RelaxedAtomic<int> lfoIncrement { 0 };
+        RelaxedAtomic<float> previousClear { 0.0f };
+    } coefficients;
+
+    /** Audio-thread state of the control step, readable for inspection. */
+    struct ControlState
+    {
+        float paramSmooth = 0.0f, lfoSmooth = 0.001f;
+        std::uint32_t lfoPhase = 0;
+        float delay = 0.0f, warp = 0.0f, depth = 0.0f, lfoA = 0.0f, lfoB = 0.0f;
+        float tapDelay[16] {};
+    } control;
+
+    int getBlockPosition() const noexcept { return blockPosition; }
+    const DelayLine& line (int index) const noexcept { return lines[index]; }
+
+    /** sin and cos of k pi / 8 for k = 0..15, used to spread the LFO over the lines. */
+    float phaseSin (int k) const noexcept { return (k & 1) ? sinOdd[k >> 1] : sinEven[k >> 1]; }
+    float phaseCos (int k) const noexcept { return (k & 1) ? cosOdd[k >> 1] : cosEven[k >> 1]; }
+
+private:
+    //==========================================================================
+    template <typename BlockStep>
+    void runFrame (const float* inL, const float* inR, float* outL, float* outR, int n, BlockStep&& blockStep) noexcept
+    {
+        if (n < 1)
+            return;
+
+        const float wet = coefficients.wetGain, dry = coefficients.dryGain;
+        float* wetL = io[0].s;
+        float* wetR = io[1].s;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float left = inL[i];
+            const float right = inR[i];
+            outL[i] = wetL[blockPosition] * wet + left * dry;
+            outR[i] = wetR[blockPosition] * wet + right * dry;
+            wetL[blockPosition] = left;
+            wetR[blockPosition] = right;
+
+            if (++blockPosition >= blockLength)
+            {
+                blockPosition = 0;
+                blockStep();
+            }
+        }
+    }
+
+    void runControlStep (int numTaps) noexcept;
+    void injectInput() noexcept;
+    void runOutputStage() noexcept;
+    void advanceLines (int count) noexcept;
+    void setRotationAngle (float angle) noexcept;
+    void updateLfoIncrement() noexcept;
+    void setDelayTargetFromTime() noexcept;
+
+    void geminiBlockStep() noexcept;
+
+    //==========================================================================
+    RelaxedAtomic<bool> constructed { false }, modeReady { false }, rateReady { true };
+
+    // Mode index in the high 32 bits, count of clear requests in the low 32.
+    std::atomic<std::uint64_t> modeAndClears { 0 };
+    std::uint32_t clearsDone = 0;
+
+    std::atomic<std::uint32_t> snapRequests { 0 };
+    RelaxedAtomic<float> snapDelay { 0.0f }, snapWarp { 0.0f };
+    std::uint32_t snapsDone = 0;
+
+    float sinEven[8] {}, sinOdd[8] {}, cosEven[8] {}, cosOdd[8] {};
+    float sineTable[257] {};
+
+    int blockPosition = 0;
+    LowCutFilter lowCutFilters[16];
+    HighCutFilter highCutFilters[16];
+    float antiDenormalLeft = 1e-15f, antiDenormalRight = 1e-15f;
+    Rotation rotations[32];
+
+    AudioBlock q[16] {};  // channel blocks; q0/q1 are the wet accumulators
+    AudioBlock io[2] {};  // input blocks while gathering, wet blocks once processed
+    AudioBlock p[16] {};  // line blocks, carrying the loop from block to block
+
+    DelayLine lines[16];
+};
+} // namespace kestrune
