@@ -85,6 +85,12 @@ public:
     void requestSnapToTargets() noexcept;
 
     int getModeIndex() const noexcept;
+
+    /** How many clears have been requested since construction. */
+    std::uint32_t getClearRequestCount() const noexcept
+    {
+        return static_cast<std::uint32_t> (modeAndClears.load (std::memory_order_acquire));
+    }
     bool isReady() const noexcept { return constructed && modeReady && rateReady; }
 
     //==========================================================================
