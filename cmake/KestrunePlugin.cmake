@@ -78,7 +78,11 @@ target_link_libraries(KestruneNebulastride
 
 # Consumers of the library (renderer, tests, benchmarks) see the framework's
 # headers and settings without compiling its sources a second time.
+# The format selectors are left out, as JUCE itself does: the format targets
+# link this library too, and each compiles every wrapper source guarded by
+# its own JucePlugin_Build_<format>; passing on the library's "all formats
+# on" would put the VST3, LV2 and standalone wrappers into every binary.
 target_include_directories(KestruneNebulastride
     INTERFACE $<TARGET_PROPERTY:KestruneNebulastride,INCLUDE_DIRECTORIES>)
 target_compile_definitions(KestruneNebulastride
-    INTERFACE $<TARGET_PROPERTY:KestruneNebulastride,COMPILE_DEFINITIONS>)
+    INTERFACE $<FILTER:$<TARGET_PROPERTY:KestruneNebulastride,COMPILE_DEFINITIONS>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>)

@@ -52,6 +52,8 @@ public:
 
     //==========================================================================
     // Index-based parameters, as the host sees them.
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
     int getNumParameters() override;
     const juce::String getParameterName (int index) override;
     juce::String getParameterID (int index) override;

@@ -107,7 +107,9 @@ TEST (Gemini, WarpSpreadsTheEightLeftLinesIntoSeparateEchoes)
         EXPECT_GT (peak, 0.15f);
         EXPECT_LT (peak, 0.40f);
         if (line > 0)
+        {
             EXPECT_LT (taps[line], taps[line - 2]);
+        }
     }
     EXPECT_NEAR (taps[1] / taps[0], 1.0f - 0.7071f * 0.7071f * 0.7071f, 1e-4f);
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building and testing need.
+# Runs as root; a normal user is asked for sudo.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo "$0" "$@"
+fi
+
+packages=(
+    # Toolchain
+    cmake g++ make git pkg-config ca-certificates
+    # JUCE 7.0.5 and the system libraries its modules use
+    juce-modules-source juce-tools
+    libasound2-dev libjack-jackd2-dev
+    libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libglu1-mesa-dev mesa-common-dev
+    libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
+    # LV2 headers for the plug-in wrapper, lilv tools to inspect the bundle
+    lv2-dev lilv-utils
+    # Tests and benchmarks
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # A virtual display, for anything that ever needs an X server headless
+    xvfb xauth
+)
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,166 @@
+// Wrong command lines and unusable files: kestrune-render must say what is
+// wrong in one line on stderr, exit non-zero and leave nothing behind.
+
+#include "RenderToolSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int usageError = 2;  // the command line itself is wrong
+constexpr int renderError = 1; // a file cannot be read or written
+
+struct BadCommandLine
+{
+    const char* name;
+    std::vector<std::string> arguments; // "{dir}" stands for the test's folder
+    int exitCode;
+};
+
+void PrintTo (const BadCommandLine& badCase, std::ostream* stream)
+{
+    *stream << badCase.name;
+}
+
+const std::string in = "{dir}/in.wav";
+const std::string out = "{dir}/out.wav";
+
+const BadCommandLine badCommandLines[] = {
+    { "NoArguments", {}, usageError },
+    { "OnlyTheInput", { in }, usageError },
+    { "ThreeFiles", { in, out, "{dir}/more.wav" }, usageError },
+    { "UnknownOption", { in, out, "--louder" }, usageError },
+    { "UnknownParameterInSet", { in, out, "--set", "Loudness=0.5" }, usageError },
+    { "UnknownParameterInText", { in, out, "--text", "Delay=750" }, usageError },
+    { "SetAboveOne", { in, out, "--set", "Mix=1.5" }, usageError },
+    { "SetBelowZero", { in, out, "--set", "Mix=-0.1" }, usageError },
+    { "SetWithTrailingText", { in, out, "--set", "Mix=0.5x" }, usageError },
+    { "SetNotANumber", { in, out, "--set", "Mix=nan" }, usageError },
+    { "SetInfinite", { in, out, "--set", "Feedback=inf" }, usageError },
+    { "SetHexadecimal", { in, out, "--set", "Feedback=0x0.8p0" }, usageError },
+    { "SetEmptyValue", { in, out, "--set", "Mix=" }, usageError },
+    { "SetWithoutValue", { in, out, "--set", "Mix" }, usageError },
+    { "SetMissing", { in, out, "--set" }, usageError },
+    { "TextWithoutNumber", { in, out, "--text", "Delay_Ms=long" }, usageError },
+    { "BlockZero", { in, out, "--block", "0" }, usageError },
+    { "BlockFraction", { in, out, "--block", "1.5" }, usageError },
+    { "BlockTooLarge", { in, out, "--block", "65537" }, usageError },
+    { "BlockMissing", { in, out, "--block" }, usageError },
+    { "TailNegative", { in, out, "--tail", "-1" }, usageError },
+    { "TailInfinite", { in, out, "--tail", "inf" }, usageError },
+    { "TailWithUnit", { in, out, "--tail", "2s" }, usageError },
+    { "TailTooLong", { in, out, "--tail", "3601" }, usageError },
+    { "BpmMissing", { in, out, "--bpm" }, usageError },
+    { "BpmZero", { in, out, "--bpm", "0" }, usageError },
+    { "BpmNotANumber", { in, out, "--bpm", "fast" }, usageError },
+    { "DemoWithoutFolder", { "--demo" }, usageError },
+    { "DemoWithFiles", { "--demo", "{dir}/demo", in }, usageError },
+    { "InputMissing", { "{dir}/missing.wav", out }, renderError },
+    { "InputNotAWav", { "{dir}/text.wav", out }, renderError },
+    { "InputEightBit", { "{dir}/eight-bit.wav", out }, renderError },
+    { "InputThreeChannels", { "{dir}/three-channels.wav", out }, renderError },
+    { "InputDoubleFloat", { "{dir}/double-float.wav", out }, renderError },
+    { "InputIsAFolder", { "{dir}/folder", out }, renderError },
+    { "OutputIsTheInput", { in, in }, renderError },
+    { "OutputIsTheInputByAnotherPath", { in, "{dir}/folder/../in.wav" }, renderError },
+    { "OutputIsALinkToTheInput", { in, "{dir}/link.wav" }, renderError },
+    { "OutputFolderMissing", { in, "{dir}/missing/out.wav" }, renderError },
+    { "OutputIsAFolder", { in, "{dir}/folder" }, renderError },
+};
+
+class RenderCommandLineTest : public RenderToolTest,
+                              public ::testing::WithParamInterface<BadCommandLine>
+{
+protected:
+    void SetUp() override
+    {
+        RenderToolTest::SetUp();
+
+        std::vector<int16_t> ramp;
+
+        for (int i = 0; i < 4410; ++i)
+            ramp.push_back ((int16_t) ((i % 200) * 100 - 10000));
+
+        writeWav16 (folder.getChildFile ("in.wav"), 1, 44100, ramp);
+        writeRawWav (folder.getChildFile ("eight-bit.wav"), 1, 1, 44100, 8, std::vector<uint8_t> (441, 128));
+        writeRawWav (folder.getChildFile ("three-channels.wav"), 1, 3, 44100, 16, std::vector<uint8_t> (6 * 441, 0));
+        writeRawWav (folder.getChildFile ("double-float.wav"), 3, 1, 44100, 64, std::vector<uint8_t> (8 * 441, 0));
+        ASSERT_TRUE (folder.getChildFile ("text.wav").replaceWithText ("RIFF? no, just text\n"));
+        ASSERT_TRUE (folder.getChildFile ("folder").createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));
+
+        inputBytes = loadInput();
+        filesBefore = listFolder();
+    }
+
+    juce::MemoryBlock loadInput() const
+    {
+        juce::MemoryBlock bytes;
+        folder.getChildFile ("in.wav").loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** Every name in the folder, hidden temporary files included. */
+    juce::StringArray listFolder() const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getRelativePathFrom (folder));
+
+        names.sort (false);
+        return names;
+    }
+
+    std::vector<std::string> expand (const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> expanded;
+
+        for (const auto& argument : arguments)
+            expanded.push_back (juce::String (argument).replace ("{dir}", folder.getFullPathName()).toStdString());
+
+        return expanded;
+    }
+
+    juce::MemoryBlock inputBytes;
+    juce::StringArray filesBefore;
+};
+} // namespace
+
+TEST_P (RenderCommandLineTest, FailsWithOneLineAndLeavesNothingBehind)
+{
+    const auto& badCase = GetParam();
+    const auto run = runRenderer (expand (badCase.arguments));
+
+    EXPECT_EQ (run.exitCode, badCase.exitCode) << run.standardError;
+
+    // One line: the prefix, the reason, one newline at the end.
+    const auto& message = run.standardError;
+    ASSERT_FALSE (message.empty());
+    EXPECT_EQ (message.rfind ("kestrune-render: ", 0), 0u) << message;
+    EXPECT_EQ (std::count (message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ (message.back(), '\n') << message;
+
+    EXPECT_EQ (listFolder().joinIntoString (" "), filesBefore.joinIntoString (" "));
+    EXPECT_TRUE (loadInput() == inputBytes) << "the input file was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P (BadCommandLines, RenderCommandLineTest, ::testing::ValuesIn (badCommandLines),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (RenderToolTest, HelpListsEveryParameterAndExitsCleanly)
+{
+    const auto run = runRenderer ({ "--help" });
+
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (run.standardError.empty()) << run.standardError;
+
+    KestruneNebulastride processor;
+
+    for (int i = 0; i < processor.getNumParameters(); ++i)
+        EXPECT_NE (run.standardOutput.find ("\n  " + processor.getParameterName (i).toStdString() + " "), std::string::npos)
+            << processor.getParameterName (i);
+
+    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--demo" })
+        EXPECT_NE (run.standardOutput.find (option), std::string::npos) << option;
+}

@@ -1,0 +1,145 @@
+#include "RenderToolSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+RenderRun runRenderer (const std::vector<std::string>& arguments)
+{
+    RenderRun run;
+    const auto captureFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getNonexistentChildFile ("kestrune-render-run-", "");
+
+    if (! captureFolder.createDirectory())
+        return run;
+
+    const auto outFile = captureFolder.getChildFile ("stdout").getFullPathName().toStdString();
+    const auto errFile = captureFolder.getChildFile ("stderr").getFullPathName().toStdString();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<std::string> commandLine { KESTRUNE_RENDER_PATH };
+    commandLine.insert (commandLine.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+
+    for (auto& argument : commandLine)
+        argv.push_back (argument.data());
+
+    argv.push_back (nullptr);
+
+    pid_t pid = 0;
+
+    if (posix_spawn (&pid, KESTRUNE_RENDER_PATH, &actions, nullptr, argv.data(), environ) == 0)
+    {
+        int status = 0;
+
+        if (waitpid (pid, &status, 0) == pid && WIFEXITED (status))
+            run.exitCode = WEXITSTATUS (status);
+        else
+            run.exitCode = -2; // killed by a signal: never a clean exit
+    }
+
+    posix_spawn_file_actions_destroy (&actions);
+
+    run.standardOutput = captureFolder.getChildFile ("stdout").loadFileAsString().toStdString();
+    run.standardError = captureFolder.getChildFile ("stderr").loadFileAsString().toStdString();
+    captureFolder.deleteRecursively();
+    return run;
+}
+
+void writeRawWav (const juce::File& file, int formatTag, int numChannels, int sampleRate, int bitsPerSample,
+                  const std::vector<uint8_t>& sampleBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto blockAlign = numChannels * bitsPerSample / 8;
+
+    out.write ("RIFF", 4);
+    out.writeInt (36 + (int) sampleBytes.size());
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) formatTag);
+    out.writeShort ((short) numChannels);
+    out.writeInt (sampleRate);
+    out.writeInt (sampleRate * blockAlign);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt ((int) sampleBytes.size());
+    out.write (sampleBytes.data(), sampleBytes.size());
+
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize())) << file.getFullPathName();
+}
+
+void writeWav16 (const juce::File& file, int numChannels, int sampleRate, const std::vector<int16_t>& interleaved)
+{
+    std::vector<uint8_t> bytes;
+
+    for (const auto sample : interleaved)
+    {
+        bytes.push_back ((uint8_t) ((uint16_t) sample & 0xff));
+        bytes.push_back ((uint8_t) ((uint16_t) sample >> 8));
+    }
+
+    writeRawWav (file, 1, numChannels, sampleRate, 16, bytes);
+}
+
+void writeWavFloat (const juce::File& file, int sampleRate, const juce::AudioBuffer<float>& audio)
+{
+    juce::MemoryOutputStream bytes;
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            bytes.writeFloat (audio.getSample (channel, i));
+
+    const auto* data = static_cast<const uint8_t*> (bytes.getData());
+    writeRawWav (file, 3, audio.getNumChannels(), sampleRate, 32, { data, data + bytes.getDataSize() });
+}
+
+WavContents readWav (const juce::File& file)
+{
+    WavContents contents;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return contents;
+
+    contents.readable = true;
+    contents.numChannels = (int) reader->numChannels;
+    contents.bitsPerSample = (int) reader->bitsPerSample;
+    contents.isFloat = reader->usesFloatingPointData;
+    contents.sampleRate = reader->sampleRate;
+    contents.audio.setSize (contents.numChannels, (int) reader->lengthInSamples);
+    reader->read (contents.audio.getArrayOfWritePointers(), contents.numChannels, 0, contents.audio.getNumSamples());
+    return contents;
+}
+
+int parameterIndex (KestruneNebulastride& processor, const juce::String& name)
+{
+    for (int i = 0; i < processor.getNumParameters(); ++i)
+        if (processor.getParameterName (i) == name)
+            return i;
+
+    return -1;
+}
+
+void RenderToolTest::SetUp()
+{
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrune-render-test-", "");
+    ASSERT_TRUE (folder.createDirectory());
+}
+
+void RenderToolTest::TearDown()
+{
+    folder.deleteRecursively();
+}
+
+std::string RenderToolTest::pathOf (const juce::String& fileName) const
+{
+    return folder.getChildFile (fileName).getFullPathName().toStdString();
+}

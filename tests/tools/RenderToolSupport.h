@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/KestruneNebulastride.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** What one run of the kestrune-render binary did. */
+struct RenderRun
+{
+    int exitCode = -1;
+    std::string standardOutput, standardError;
+};
+
+/** Runs the built kestrune-render with these arguments, stdout and stderr
+    captured separately, and waits for it to finish. */
+RenderRun runRenderer (const std::vector<std::string>& arguments);
+
+/** Writes a WAV file byte by byte (canonical 44-byte header), so that inputs
+    of any layout, including ones the renderer must refuse, can be made. */
+void writeRawWav (const juce::File& file, int formatTag, int numChannels, int sampleRate, int bitsPerSample,
+                  const std::vector<uint8_t>& sampleBytes);
+
+/** Interleaved 16-bit integer samples. */
+void writeWav16 (const juce::File& file, int numChannels, int sampleRate, const std::vector<int16_t>& interleaved);
+
+/** 32-bit float samples, one channel per buffer channel. */
+void writeWavFloat (const juce::File& file, int sampleRate, const juce::AudioBuffer<float>& audio);
+
+/** A WAV file as the framework reads it, with its format. */
+struct WavContents
+{
+    bool readable = false;
+    int numChannels = 0, bitsPerSample = 0;
+    bool isFloat = false;
+    double sampleRate = 0.0;
+    juce::AudioBuffer<float> audio;
+};
+
+WavContents readWav (const juce::File& file);
+
+/** The processor's index for a parameter name, -1 if there is none. */
+int parameterIndex (KestruneNebulastride& processor, const juce::String& name);
+
+/** A fresh empty folder per test, deleted afterwards; the framework is
+    initialised for the processors that tests build in-process. */
+class RenderToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /** Full path of a file in the test's folder, as a command-line argument. */
+    std::string pathOf (const juce::String& fileName) const;
+
+    juce::File folder;
+
+private:
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+};

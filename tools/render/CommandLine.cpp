@@ -1,0 +1,354 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+/** A decimal number and nothing else: [+-]digits[.digits][e[+-]digits].
+
+    std::strtod would accept leading blanks, trailing junk, "nan", "inf" and
+    hexadecimal; a render setting that silently read as something else is worse
+    than an error, so the grammar is checked first and the conversion after it
+    (std::from_chars, which ignores the locale).  Converting straight to the
+    target type matters for floats: "%.9g" of a float reads back as that very
+    float, which a detour through double does not always guarantee.
+*/
+template <typename Number>
+std::optional<Number> parseStrictNumber (const std::string& token)
+{
+    size_t i = 0;
+    const auto n = token.size();
+
+    if (i < n && (token[i] == '+' || token[i] == '-'))
+        ++i;
+
+    size_t digits = 0;
+
+    while (i < n && std::isdigit (static_cast<unsigned char> (token[i])))
+        ++i, ++digits;
+
+    if (i < n && token[i] == '.')
+    {
+        ++i;
+
+        while (i < n && std::isdigit (static_cast<unsigned char> (token[i])))
+            ++i, ++digits;
+    }
+
+    if (digits == 0)
+        return std::nullopt;
+
+    if (i < n && (token[i] == 'e' || token[i] == 'E'))
+    {
+        ++i;
+
+        if (i < n && (token[i] == '+' || token[i] == '-'))
+            ++i;
+
+        size_t exponentDigits = 0;
+
+        while (i < n && std::isdigit (static_cast<unsigned char> (token[i])))
+            ++i, ++exponentDigits;
+
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+
+    if (i != n)
+        return std::nullopt;
+
+    // from_chars takes no leading '+'.
+    const auto* first = token.data() + (token[0] == '+' ? 1 : 0);
+    const auto* last = token.data() + n;
+    Number value {};
+    const auto [end, error] = std::from_chars (first, last, value);
+
+    if (error != std::errc() || end != last || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+/** Digits only, no sign, no point: block sizes are counts. */
+std::optional<long> parseStrictCount (const std::string& token)
+{
+    if (token.empty() || token.size() > 9)
+        return std::nullopt;
+
+    if (! std::all_of (token.begin(), token.end(), [] (char c) { return std::isdigit (static_cast<unsigned char> (c)) != 0; }))
+        return std::nullopt;
+
+    return std::stol (token);
+}
+
+std::string quoted (const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+class Parser
+{
+public:
+    Parser (const std::vector<std::string>& args, const std::vector<std::string>& names)
+        : arguments (args), parameterNames (names)
+    {
+    }
+
+    ParsedCommandLine run()
+    {
+        std::vector<std::string> positional;
+        bool optionsEnded = false;
+
+        for (index = 0; index < arguments.size(); ++index)
+        {
+            const auto& token = arguments[index];
+
+            if (optionsEnded || token.empty() || token[0] != '-')
+            {
+                positional.push_back (token);
+                continue;
+            }
+
+            if (token == "--")
+                optionsEnded = true;
+            else if (token == "--help" || token == "-h")
+                return help();
+            else if (token == "--set" || token == "--text")
+            {
+                if (! readAssignment (token))
+                    return failure();
+            }
+            else if (token == "--block")
+            {
+                if (! readBlockSize())
+                    return failure();
+            }
+            else if (token == "--bpm")
+            {
+                if (! readBpm())
+                    return failure();
+            }
+            else if (token == "--tail")
+            {
+                if (! readTail())
+                    return failure();
+            }
+            else if (token == "--demo")
+            {
+                if (! readDemoFolder())
+                    return failure();
+            }
+            else
+            {
+                return fail ("unknown option " + quoted (token) + " (see --help)");
+            }
+        }
+
+        if (demoRequested)
+        {
+            if (! positional.empty() || anyRenderOption)
+                return fail ("--demo takes one folder and no other arguments");
+
+            result.commandLine.action = CommandLine::Action::demo;
+            result.ok = true;
+            return result;
+        }
+
+        if (positional.size() < 2)
+            return fail (positional.empty() ? "missing the input and output WAV files (see --help)"
+                                            : "missing the output WAV file (see --help)");
+
+        if (positional.size() > 2)
+            return fail ("unexpected argument " + quoted (positional[2]) + ": give one input and one output file");
+
+        result.commandLine.action = CommandLine::Action::render;
+        result.commandLine.inputPath = positional[0];
+        result.commandLine.outputPath = positional[1];
+        result.ok = true;
+        return result;
+    }
+
+private:
+    const std::vector<std::string>& arguments;
+    const std::vector<std::string>& parameterNames;
+    size_t index = 0;
+    ParsedCommandLine result;
+    bool demoRequested = false, anyRenderOption = false;
+    bool blockGiven = false, bpmGiven = false, tailGiven = false;
+
+    ParsedCommandLine help()
+    {
+        result = {};
+        result.commandLine.action = CommandLine::Action::help;
+        result.ok = true;
+        return result;
+    }
+
+    ParsedCommandLine fail (const std::string& message)
+    {
+        result.error = message;
+        return failure();
+    }
+
+    ParsedCommandLine failure()
+    {
+        result.ok = false;
+        return result;
+    }
+
+    bool error (const std::string& message)
+    {
+        result.error = message;
+        return false;
+    }
+
+    /** The value after an option; false (with the error set) if there is none. */
+    bool takeValue (const std::string& option, std::string& value, const std::string& what = "a value")
+    {
+        if (index + 1 >= arguments.size())
+            return error (option + " needs " + what + " (see --help)");
+
+        value = arguments[++index];
+        return true;
+    }
+
+    bool onlyOnce (const std::string& option, bool& given)
+    {
+        if (given)
+            return error (option + " is given more than once");
+
+        given = true;
+        return true;
+    }
+
+    bool readAssignment (const std::string& option)
+    {
+        anyRenderOption = true;
+        std::string token;
+
+        if (! takeValue (option, token))
+            return false;
+
+        const auto equals = token.find ('=');
+
+        if (equals == std::string::npos || equals == 0)
+            return error (option + " " + quoted (token) + ": expected NAME=VALUE");
+
+        ParameterAssignment assignment;
+        assignment.parameterName = token.substr (0, equals);
+        const auto value = token.substr (equals + 1);
+
+        const auto found = std::find (parameterNames.begin(), parameterNames.end(), assignment.parameterName);
+
+        if (found == parameterNames.end())
+            return error (option + ": unknown parameter " + quoted (assignment.parameterName) + " (see --help for the names)");
+
+        assignment.parameterIndex = static_cast<int> (found - parameterNames.begin());
+
+        if (option == "--set")
+        {
+            const auto number = parseStrictNumber<float> (value);
+
+            if (! number || *number < 0.0f || *number > 1.0f)
+                return error ("--set " + token + ": the value must be a number from 0 to 1");
+
+            assignment.kind = ParameterAssignment::Kind::normalizedValue;
+            assignment.normalizedValue = *number;
+        }
+        else
+        {
+            // The processor's text reader keeps only digits, '.', ',' and '-',
+            // and reads a text without digits as 0: refuse that here instead of
+            // silently setting the bottom of the range.
+            if (std::none_of (value.begin(), value.end(), [] (char c) { return std::isdigit (static_cast<unsigned char> (c)) != 0; }))
+                return error ("--text " + token + ": the text holds no number");
+
+            assignment.kind = ParameterAssignment::Kind::displayText;
+            assignment.text = value;
+        }
+
+        result.commandLine.settings.assignments.push_back (assignment);
+        return true;
+    }
+
+    bool readBlockSize()
+    {
+        anyRenderOption = true;
+        std::string token;
+
+        if (! takeValue ("--block", token) || ! onlyOnce ("--block", blockGiven))
+            return false;
+
+        const auto count = parseStrictCount (token);
+
+        if (! count || *count < 1 || *count > CommandLineLimits::maxBlockSize)
+            return error ("--block " + quoted (token) + ": the block size must be a whole number from 1 to "
+                          + std::to_string (CommandLineLimits::maxBlockSize));
+
+        result.commandLine.settings.blockSize = static_cast<int> (*count);
+        return true;
+    }
+
+    bool readBpm()
+    {
+        anyRenderOption = true;
+        std::string token;
+
+        if (! takeValue ("--bpm", token) || ! onlyOnce ("--bpm", bpmGiven))
+            return false;
+
+        const auto bpm = parseStrictNumber<double> (token);
+
+        if (! bpm || *bpm < CommandLineLimits::minBpm || *bpm > CommandLineLimits::maxBpm)
+            return error ("--bpm " + quoted (token) + ": the tempo must be a number from 1 to 999 beats per minute");
+
+        result.commandLine.settings.bpm = *bpm;
+        return true;
+    }
+
+    bool readTail()
+    {
+        anyRenderOption = true;
+        std::string token;
+
+        if (! takeValue ("--tail", token) || ! onlyOnce ("--tail", tailGiven))
+            return false;
+
+        const auto seconds = parseStrictNumber<double> (token);
+
+        if (! seconds || *seconds < 0.0 || *seconds > CommandLineLimits::maxTailSeconds)
+            return error ("--tail " + quoted (token) + ": the tail must be a number of seconds from 0 to 3600");
+
+        result.commandLine.settings.tailSeconds = *seconds;
+        return true;
+    }
+
+    bool readDemoFolder()
+    {
+        std::string folder;
+
+        if (demoRequested)
+            return error ("--demo is given more than once");
+
+        if (! takeValue ("--demo", folder, "a folder"))
+            return false;
+
+        if (folder.empty())
+            return error ("--demo needs a folder name");
+
+        demoRequested = true;
+        result.commandLine.demoFolder = folder;
+        return true;
+    }
+};
+} // namespace
+
+ParsedCommandLine parseCommandLine (const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& parameterNames)
+{
+    return Parser (arguments, parameterNames).run();
+}

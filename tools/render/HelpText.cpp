@@ -1,0 +1,177 @@
+#include "HelpText.h"
+
+#include "CommandLine.h"
+#include "WavFiles.h"
+
+#include "core/KestruneNebulastride.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+/** The parameters whose real value is a choice number, and the numbers worth
+    listing (the ones the editor offers). */
+struct ChoiceParameter
+{
+    const char* name;
+    std::vector<int> realValues;
+};
+
+const ChoiceParameter choiceParameters[] = {
+    { "DelaySync", { 1, 2, 3, 4 } },
+    { "DelayNote", { 0, 1, 2, 3, 4, 5, 6 } },
+    { "Clear", { 0, 1 } },
+    { "Mode", { 1, 2, 3, 4, 5, 6, 7, 8 } },
+};
+
+const ChoiceParameter* findChoice (const juce::String& name)
+{
+    for (const auto& choice : choiceParameters)
+        if (name == choice.name)
+            return &choice;
+
+    return nullptr;
+}
+
+juce::String shortNumber (double value)
+{
+    // Nine significant digits give back the very float: with fewer, a choice
+    // value such as 2/24 would read back just below its step and select the
+    // choice before it.
+    char text[32];
+    std::snprintf (text, sizeof (text), "%.9g", value);
+    return text;
+}
+
+/** Joins the entries with ", ", breaking lines before 80 columns. */
+juce::String wrapped (const juce::StringArray& entries, int indent)
+{
+    constexpr int width = 79;
+    juce::String text;
+    auto column = indent;
+
+    for (int i = 0; i < entries.size(); ++i)
+    {
+        const auto entry = entries[i] + (i + 1 < entries.size() ? "," : "");
+
+        if (i > 0 && column + 1 + entry.length() > width)
+        {
+            text << "\n" << juce::String::repeatedString (" ", indent);
+            column = indent;
+        }
+        else if (i > 0)
+        {
+            text << " ";
+            ++column;
+        }
+
+        text << entry;
+        column += entry.length();
+    }
+
+    return text;
+}
+
+juce::String describeParameters()
+{
+    KestruneNebulastride processor;
+
+    const auto textAt = [&processor] (int index, float normalized)
+    {
+        processor.setParameter (index, normalized);
+        return processor.getParameterText (index).trim();
+    };
+
+    juce::String ranges, choices;
+
+    for (int index = 0; index < processor.getNumParameters(); ++index)
+    {
+        const auto name = processor.getParameterName (index);
+        const auto defaultValue = processor.getParameterDefaultValue (index);
+
+        if (const auto* choice = findChoice (name))
+        {
+            choices << "  " << name.paddedRight (' ', 11);
+            juce::StringArray entries;
+
+            for (const auto realValue : choice->realValues)
+            {
+                const auto normalized = processor.toNormalized (index, (float) realValue);
+                entries.add (juce::String (realValue) + " " + textAt (index, normalized)
+                             + " (" + shortNumber (normalized) + ")");
+            }
+
+            choices << wrapped (entries, 13) << "\n";
+            ranges << "  " << name.paddedRight (' ', 11) << juce::String ("choice, see below").paddedRight (' ', 24);
+        }
+        else
+        {
+            const auto low = textAt (index, 0.0f);
+            const auto high = textAt (index, 1.0f);
+            ranges << "  " << name.paddedRight (' ', 11) << (low + " .. " + high).paddedRight (' ', 24);
+        }
+
+        ranges << "  default " << textAt (index, defaultValue)
+               << " (" << shortNumber (defaultValue) << ")\n";
+    }
+
+    return "Parameters: display range from host value 0 to 1, and the default (host value):\n" + ranges
+         + "\nChoices: --text number, display text and (--set value):\n" + choices;
+}
+} // namespace
+
+juce::String makeHelpText()
+{
+    juce::String text;
+    text << "Usage: kestrune-render IN.wav OUT.wav [--set NAME=VALUE]... [--text NAME=TEXT]...\n"
+            "                      [--block N] [--bpm BPM] [--tail SECONDS]\n"
+            "       kestrune-render --demo DIR\n"
+            "       kestrune-render --help\n"
+            "\n"
+            "Renders a WAV file offline through the KestruneNebulastride processor, the same\n"
+            "code the plug-in runs, driven the way a host bounces a track.\n"
+            "\n"
+            "IN.wav    16-, 24- or 32-bit integer or 32-bit float WAV, mono or stereo, at\n"
+            "          8000 to 384000 Hz; the render runs at the file's rate.  A mono file\n"
+            "          feeds the processor's mono-in, stereo-out layout.\n"
+            "OUT.wav   32-bit float stereo WAV at the same rate, as long as the input plus the\n"
+            "          tail.  It is written under a temporary name in the same folder and\n"
+            "          renamed when complete, so a failed render leaves no partial file.\n"
+            "          It may not be the input file.\n"
+            "\n"
+            "Order: the processor is created and prepared (sample rate, block size), then\n"
+            "every --set and --text is applied in command-line order (a later one wins),\n"
+            "then the input is processed in host blocks, followed by the tail of silence.\n"
+            "\n"
+            "Options:\n"
+            "  --set NAME=VALUE    set a parameter to a host value from 0 to 1, as automation\n"
+            "                      does (--set Mix=0.25 is 25 % wet).\n"
+            "  --text NAME=TEXT    set a parameter as if TEXT were typed into its value label:\n"
+            "                      the number in the parameter's own unit, limited to its\n"
+            "                      range (--text Delay_Ms=750, --text Mix=30, --text Mode=5).\n"
+            "                      Characters other than digits, '.', ',' and '-' are ignored.\n"
+            "  --block N           host block size in samples, 1 to "
+         << CommandLineLimits::maxBlockSize
+         << " (default " << RenderSettings::defaultBlockSize << ");\n"
+            "                      the last block may be shorter.\n"
+            "  --bpm BPM           tempo reported by a playing transport on every block, 1 to\n"
+            "                      999 (used by the synced delay times); without it the\n"
+            "                      processor has no play head.\n"
+            "  --tail SECONDS      seconds of silence processed after the input so that the\n"
+            "                      echoes can ring out, 0 to 3600 (default 0).\n"
+            "  --demo DIR          synthesize a short dry phrase (48000 Hz stereo), write it\n"
+            "                      as DIR/dry.wav and render it through every mode whose\n"
+            "                      network is built, one file per mode (DIR/gemini.wav, ...).\n"
+            "                      DIR is created if missing.\n"
+            "  --help, -h          show this text.\n"
+            "  --                  everything after it is a file name.\n"
+            "\n"
+            "Units: % percent, ms milliseconds, Hz hertz.\n"
+            "\n"
+         << describeParameters()
+         << "\n"
+            "Exit status: 0 on success, 2 for a wrong command line, 1 when reading,\n"
+            "rendering or writing fails; errors are reported in one line on stderr.\n";
+    return text;
+}

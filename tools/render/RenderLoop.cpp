@@ -1,0 +1,110 @@
+#include "RenderLoop.h"
+
+#include "FixedTempoPlayHead.h"
+
+#include <optional>
+
+namespace
+{
+juce::Result chooseBusLayout (KestruneNebulastride& processor, int numInputChannels)
+{
+    // A mono source feeds the mono-in, stereo-out layout: the processor then
+    // hands the one input to both sides of the engine.
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (numInputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+
+    if (! processor.setBusesLayout (layout))
+        return juce::Result::fail ("the processor refuses the " + juce::String (numInputChannels) + "-in / 2-out layout");
+
+    return juce::Result::ok();
+}
+
+void applyAssignments (KestruneNebulastride& processor, const std::vector<ParameterAssignment>& assignments)
+{
+    for (const auto& assignment : assignments)
+    {
+        const auto index = assignment.parameterIndex;
+
+        if (assignment.kind == ParameterAssignment::Kind::normalizedValue)
+            processor.setParameter (index, assignment.normalizedValue);
+        else
+            processor.setParameter (index, processor.getValueForText (index, juce::String (assignment.text)));
+    }
+}
+} // namespace
+
+juce::Result renderThroughProcessor (KestruneNebulastride& processor,
+                                     juce::AudioFormatReader& source,
+                                     juce::AudioFormatWriter& destination,
+                                     juce::int64 tailSamples,
+                                     const RenderSettings& settings,
+                                     const ProgressCallback& progress)
+{
+    const auto sampleRate = source.sampleRate;
+    const auto blockSize = settings.blockSize;
+    const auto inputLength = source.lengthInSamples;
+    const auto totalLength = inputLength + tailSamples;
+
+    if (auto layoutResult = chooseBusLayout (processor, (int) source.numChannels); layoutResult.failed())
+        return layoutResult;
+
+    // As a host does: the processor reads its rate back from the base class
+    // in every callback, so it must be set there as well as passed to prepare.
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    applyAssignments (processor, settings.assignments);
+
+    std::optional<FixedTempoPlayHead> playHead;
+
+    if (settings.bpm)
+    {
+        playHead.emplace (*settings.bpm, sampleRate);
+        processor.setPlayHead (&*playHead);
+    }
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    auto result = juce::Result::ok();
+
+    for (juce::int64 position = 0; position < totalLength;)
+    {
+        const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, totalLength - position);
+        block.setSize (2, numSamples, false, false, true);
+        block.clear();
+
+        // A mono source leaves channel 1 at zero; the 1-in layout never reads it.
+        if (position < inputLength)
+        {
+            const auto fromSource = (int) juce::jmin ((juce::int64) numSamples, inputLength - position);
+
+            if (! source.read (block.getArrayOfWritePointers(), (int) source.numChannels, position, fromSource))
+            {
+                result = juce::Result::fail ("reading the input failed at sample " + juce::String (position));
+                break;
+            }
+        }
+
+        if (playHead)
+            playHead->setTimeInSamples (position);
+
+        processor.processBlock (block, midi);
+
+        if (! destination.writeFromAudioSampleBuffer (block, 0, numSamples))
+        {
+            result = juce::Result::fail ("writing the output failed (is the disk full?)");
+            break;
+        }
+
+        position += numSamples;
+
+        if (progress)
+            progress ((double) position / (double) totalLength);
+    }
+
+    processor.setPlayHead (nullptr);
+    processor.releaseResources();
+    return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/** One parameter change asked for on the command line.
+
+    The changes are applied in the order the user gave them, after the processor
+    is prepared and before the first block, so a later change of the same
+    parameter wins.
+*/
+struct ParameterAssignment
+{
+    enum class Kind
+    {
+        normalizedValue, // --set: the host's 0..1 value, handed to setParameter as it is
+        displayText      // --text: what a user would type into the value label ("750", "30")
+    };
+
+    Kind kind = Kind::normalizedValue;
+    int parameterIndex = 0;
+    std::string parameterName;
+    float normalizedValue = 0.0f; // the host's value type
+    std::string text;
+};
+
+/** Everything about one render except the files it reads and writes. */
+struct RenderSettings
+{
+    static constexpr int defaultBlockSize = 512;
+
+    std::vector<ParameterAssignment> assignments;
+    int blockSize = defaultBlockSize;
+    std::optional<double> bpm; // no value: the processor gets no play head
+    double tailSeconds = 0.0;
+};

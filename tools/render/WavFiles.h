@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+/** The WAV files the renderer reads and writes. */
+namespace WavFiles
+{
+/** Rates outside this range are refused: the engine sizes its delay lines
+    from the rate, and a rate this far outside audio practice is a broken file. */
+constexpr double minSampleRate = 8000.0;
+constexpr double maxSampleRate = 384000.0;
+
+/** Opens an input: 16-, 24- or 32-bit integer or 32-bit float, one or two
+    channels.  Integer samples reach the reader's float output scaled by
+    1 / 2^(bits - 1), the framework's convention.  On failure the result says
+    why in one line and reader is left empty. */
+juce::Result openInput (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
+
+/** A 32-bit float WAV written next to its target under a temporary name and
+    moved over the target only by commit(), so that a render that fails half
+    way leaves neither a partial file nor a damaged earlier one. */
+class AtomicOutput
+{
+public:
+    AtomicOutput (const juce::File& target, double sampleRate, int numChannels);
+    ~AtomicOutput();
+
+    /** Whether the temporary file could be created; if not, why. */
+    juce::Result getOpenResult() const { return openResult; }
+
+    /** Valid only while getOpenResult() is ok and before commit(). */
+    juce::AudioFormatWriter& getWriter() { return *writer; }
+
+    /** Completes the header, checks that the file reads back with
+        expectedLength frames, and renames it over the target. */
+    juce::Result commit (juce::int64 expectedLength);
+
+private:
+    juce::File target;
+    juce::TemporaryFile temporary;
+    double sampleRate;
+    int numChannels;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::Result openResult { juce::Result::ok() };
+
+    JUCE_DECLARE_NON_COPYABLE (AtomicOutput)
+};
+
+/** Writes a whole buffer as a 32-bit float WAV through AtomicOutput. */
+juce::Result writeBuffer (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate);
+} // namespace WavFiles

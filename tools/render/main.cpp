@@ -1,0 +1,90 @@
+// kestrune-render: renders WAV files offline through the plug-in's processor.
+// Run it with --help for the full description.
+
+#include "CommandLine.h"
+#include "Demo.h"
+#include "HelpText.h"
+#include "RenderJob.h"
+#include "TerminalProgress.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace
+{
+constexpr int exitRenderFailed = 1;
+constexpr int exitBadCommandLine = 2;
+
+int report (const juce::String& message, int exitCode)
+{
+    std::cerr << "kestrune-render: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
+    return exitCode;
+}
+
+std::vector<std::string> parameterNamesOf (KestruneNebulastride& processor)
+{
+    std::vector<std::string> names;
+
+    for (int i = 0; i < processor.getNumParameters(); ++i)
+        names.push_back (processor.getParameterName (i).toStdString());
+
+    return names;
+}
+
+juce::File fileFromArgument (const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
+}
+
+int render (KestruneNebulastride& processor, const CommandLine& commandLine)
+{
+    TerminalProgress progress;
+    const auto result = renderFile (processor,
+                                    fileFromArgument (commandLine.inputPath),
+                                    fileFromArgument (commandLine.outputPath),
+                                    commandLine.settings,
+                                    [&progress] (double done) { progress.update (done); });
+    progress.finish();
+
+    return result.failed() ? report (result.getErrorMessage(), exitRenderFailed) : 0;
+}
+
+int demo (const CommandLine& commandLine)
+{
+    const auto result = Demo::run (fileFromArgument (commandLine.demoFolder),
+                                   [] (const juce::File& written) { std::cout << written.getFullPathName() << std::endl; });
+
+    return result.failed() ? report (result.getErrorMessage(), exitRenderFailed) : 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    // The processor is a ChangeBroadcaster, which wants a message manager.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    // The processor is created first so that parameter names on the command
+    // line are checked against the real ones; a render then uses this instance.
+    KestruneNebulastride processor;
+    const auto parsed = parseCommandLine ({ argv + 1, argv + argc }, parameterNamesOf (processor));
+
+    if (! parsed.ok)
+        return report (parsed.error, exitBadCommandLine);
+
+    switch (parsed.commandLine.action)
+    {
+        case CommandLine::Action::help:
+            std::cout << makeHelpText() << std::flush;
+            return 0;
+
+        case CommandLine::Action::demo:
+            return demo (parsed.commandLine);
+
+        case CommandLine::Action::render:
+            break;
+    }
+
+    return render (processor, parsed.commandLine);
+}
