@@ -28,7 +28,7 @@ juce::String loaderVerdict (const juce::File& binary)
         return "the dynamic loader opens " + binary.getFullPathName() + " without complaint";
     }
 
-    return juce::String ("the dynamic loader refuses it: ") + dlerror();
+    return juce::String ("the dynamic loader refuses it: ") + juce::String (dlerror());
 }
 
 std::unique_ptr<juce::AudioPluginFormat> createFormat (HostFormat format)

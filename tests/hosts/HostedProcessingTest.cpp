@@ -1,5 +1,6 @@
 #include "BuiltPlugins.h"
 #include "RendererRun.h"
+#include "support/TempoPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -52,30 +53,6 @@ void PrintTo (const ProcessingCase& processingCase, std::ostream* stream)
     *stream << processingCase.name;
 }
 
-/** A host transport that plays at a fixed tempo. */
-class SteadyTempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit SteadyTempoPlayHead (double tempo) : bpm (tempo) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (true);
-        info.setTimeInSamples (samplesPlayed);
-        info.setTimeInSeconds ((double) samplesPlayed / sampleRate);
-        info.setPpqPosition ((double) samplesPlayed / sampleRate * bpm / 60.0);
-        return info;
-    }
-
-    void advance (int numSamples) { samplesPlayed += numSamples; }
-
-private:
-    double bpm;
-    juce::int64 samplesPlayed = 0;
-};
-
 /** A stereo burst of white noise decaying with a 30 ms time constant, then
     silence; left and right differ. Fixed seed: the same on every run. */
 juce::AudioBuffer<float> decayingNoiseBurst()
@@ -105,7 +82,7 @@ juce::AudioBuffer<float> playThroughHost (juce::AudioPluginInstance& plugin, con
     for (int channel = 0; channel < 2; ++channel)
         stream.copyFrom (channel, 0, input, channel, 0, input.getNumSamples());
 
-    SteadyTempoPlayHead playHead (bpm);
+    kestrune::testing::TempoPlayHead playHead (bpm, sampleRate);
     plugin.setPlayHead (bpm > 0.0 ? &playHead : nullptr);
 
     juce::AudioBuffer<float> block (2, hostBlockSize);

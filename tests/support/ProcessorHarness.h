@@ -1,28 +1,12 @@
 #pragma once
 
 #include "core/KestruneNebulastride.h"
+#include "support/TempoPlayHead.h"
 
 #include <vector>
 
 namespace kestrune::testing
 {
-/** A play head that reports a fixed tempo, as a playing host would. */
-class TempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit TempoPlayHead (double bpmToReport) : bpm (bpmToReport) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double bpm;
-};
-
 /** Sets a parameter by its real value (ms, %, Hz), the way a host would by
     sending the matching normalized value. */
 inline void setReal (KestruneNebulastride& processor, int index, float realValue)

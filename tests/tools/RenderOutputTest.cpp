@@ -3,6 +3,7 @@
 // changes applied in command-line order.
 
 #include "RenderToolSupport.h"
+#include "support/TempoPlayHead.h"
 
 #include <cmath>
 #include <optional>
@@ -80,24 +81,6 @@ const RenderCase renderCases[] = {
       0.25 },
 };
 
-/** A transport playing at one tempo. */
-class SteadyPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit SteadyPlayHead (double tempo) : bpm (tempo) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-private:
-    double bpm;
-};
-
 /** The processor driven in-process as a host would for the same render. */
 juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input, const RenderCase& renderCase)
 {
@@ -123,10 +106,10 @@ juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input,
             processor.setParameter (index, processor.getValueForText (index, value));
     }
 
-    std::optional<SteadyPlayHead> playHead;
+    std::optional<kestrune::testing::TempoPlayHead> playHead;
 
     if (renderCase.bpm)
-        processor.setPlayHead (&playHead.emplace (*renderCase.bpm));
+        processor.setPlayHead (&playHead.emplace (*renderCase.bpm, renderCase.sampleRate));
 
     const auto tailSamples = (int) std::lround (renderCase.tailSeconds * renderCase.sampleRate);
     const auto total = input.getNumSamples() + tailSamples;
