@@ -1,5 +1,6 @@
 #include "engine/DelayLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrune
@@ -85,6 +86,15 @@ void DelayLine::readBlock (AudioBlock& out, float targetDelay, float gain, float
 
     allpassState = y;
     previousDelay = targetDelay;
+}
+
+float DelayLine::peakMagnitude() const noexcept
+{
+    float peak = 0.0f;
+    const float* data = buffer.get();
+    for (int i = 0; i < size; ++i)
+        peak = std::max (peak, std::abs (data[i]));
+    return peak;
 }
 
 void DelayLine::clear() noexcept

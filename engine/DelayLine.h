@@ -36,6 +36,9 @@ public:
     void resize (int sampleRate);
 
     int getSize() const noexcept { return size; }
+
+    /** The largest magnitude held in the line: 0 for a silent line. */
+    float peakMagnitude() const noexcept;
     int getWriteIndex() const noexcept { return writeIndex; }
     float getPreviousDelay() const noexcept { return previousDelay; }
 

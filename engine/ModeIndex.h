@@ -8,10 +8,4 @@ constexpr int numModes = 8;
 
 constexpr const char* modeNames[numModes] = { "Gemini", "Hydra", "Centaurus", "Sagittarius",
                                               "Great Annihilator", "Andromeda", "Lyra", "Capricorn" };
-
-/** True for the modes whose network is built; the others pass audio through. */
-constexpr bool modeHasNetwork (int modeIndex) noexcept
-{
-    return modeIndex == 0;
-}
 } // namespace kestrune

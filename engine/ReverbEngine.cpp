@@ -108,25 +108,26 @@ int ReverbEngine::beginCallback() noexcept
     return static_cast<std::int32_t> (static_cast<std::uint32_t> (word >> 32));
 }
 
-void ReverbEngine::process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+ReverbEngine::BlockStep ReverbEngine::blockStepFor (int mode) noexcept
 {
     switch (mode)
     {
-        case 0:
-            processGemini (inL, inR, outL, outR, n);
-            break;
-
-        default:
-            // Modes whose network is not built yet pass the input through.
-            for (int i = 0; i < n; ++i)
-            {
-                const float left = inL[i];
-                const float right = inR[i];
-                outL[i] = left;
-                outR[i] = right;
-            }
-            break;
+        case 0: return &ReverbEngine::geminiBlockStep;
+        case 1: return &ReverbEngine::hydraBlockStep;
+        case 2: return &ReverbEngine::centaurusBlockStep;
+        case 4: return &ReverbEngine::greatAnnihilatorBlockStep;
+        case 5: return &ReverbEngine::andromedaBlockStep;
+        case 6: return &ReverbEngine::lyraBlockStep;
+        case 7: return &ReverbEngine::capricornBlockStep;
+        case 3:
+        default: return &ReverbEngine::sagittariusBlockStep;
     }
+}
+
+void ReverbEngine::process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto blockStep = blockStepFor (mode);
+    runFrame (inL, inR, outL, outR, n, [this, blockStep] { (this->*blockStep)(); });
 }
 
 //==============================================================================
@@ -257,5 +258,134 @@ void ReverbEngine::advanceLines (int count) noexcept
 {
     for (int i = 0; i < count; ++i)
         lines[i].advance();
+}
+
+//==============================================================================
+void ReverbEngine::setQuarterPhaseModulation() noexcept
+{
+    const float da = control.depth * control.lfoA;
+    const float db = control.depth * control.lfoB;
+    const float offsets[16] = { da, -da, db, -db, db, -db, da, -da, -da, da, -db, db, -db, db, -da, da };
+    for (int line = 0; line < 16; ++line)
+        control.modulation[line] = offsets[line];
+}
+
+void ReverbEngine::setOpposedPairModulation() noexcept
+{
+    for (int pair = 0; pair < 8; ++pair)
+    {
+        const float m = control.depth * (control.lfoA * phaseCos (2 * pair) + control.lfoB * phaseSin (2 * pair));
+        control.modulation[2 * pair] = m;
+        control.modulation[2 * pair + 1] = -m;
+    }
+}
+
+float ReverbEngine::delayAfterWrite (int line) const noexcept
+{
+    return control.tapDelay[line] + control.modulation[line] + 1.0f;
+}
+
+float ReverbEngine::delayBehindWrite (int line) const noexcept
+{
+    // A read that comes before this block's write must reach back past the
+    // 32 samples about to be written; the absolute value keeps a tap that the
+    // modulation swings below zero on the right side of the write position.
+    const float sum = control.tapDelay[line] + control.modulation[line];
+    return static_cast<float> (std::fabs (static_cast<double> (sum)) + 33.0);
+}
+
+void ReverbEngine::mixButterfly (AudioBlock* blocks, int count, int firstRecord) noexcept
+{
+    int record = firstRecord;
+    for (int span = 1; span < count; span <<= 1)
+        for (int i = 0; i < count; ++i)
+            if ((i & span) == 0)
+                rotations[record++].apply (blocks[i], blocks[i + span]);
+}
+
+void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
+{
+    const float feedback = coefficients.feedbackSqrt;
+
+    // Keeps the level of a long, dense tail comparable to a short one.
+    const float outputGain = std::sqrt (1.0f / std::max (1.0f, 5.0f * feedback));
+
+    injectInput();
+
+    for (int line = 0; line < numLines; ++line)
+    {
+        const AudioBlock& input = q[line & 1];
+        for (int k = 0; k < blockLength; ++k)
+            p[line][k] = p[line][k] * feedback + input[k];
+    }
+
+    for (int line = 0; line < numLines; ++line)
+        lines[line].writeBlock (p[line]);
+
+    // Written before read, so one sample is the shortest delay.
+    for (int line = 0; line < numLines; ++line)
+        lines[line].readBlock (p[line], delayAfterWrite (line), 1.0f, 0.03125f);
+
+    q[0].clear();
+    q[1].clear();
+    for (int pair = 0; pair < numLines / 2; ++pair)
+    {
+        for (int k = 0; k < blockLength; ++k)
+        {
+            q[0][k] = p[2 * pair][k] * tapGain + q[0][k];
+            q[1][k] = p[2 * pair + 1][k] * tapGain + q[1][k];
+        }
+    }
+
+    mixButterfly (p, numLines, 0);
+
+    for (int k = 0; k < blockLength; ++k)
+    {
+        q[0][k] = q[0][k] * outputGain;
+        q[1][k] = q[1][k] * outputGain;
+    }
+
+    runOutputStage();
+    advanceLines (numLines);
+}
+
+void ReverbEngine::runAllpassStage (const int* lineIndices, int count, int firstRecord, float c) noexcept
+{
+    AudioBlock* delayed = p; // the line blocks serve as scratch for the reads
+
+    for (int k = 0; k < count; ++k)
+        lines[lineIndices[k]].readBlock (delayed[k], delayBehindWrite (lineIndices[k]), 1.0f, 0.03125f);
+
+    mixButterfly (delayed, count, firstRecord);
+
+    for (int k = 0; k < count; ++k)
+    {
+        AudioBlock& x = q[k];
+        AudioBlock& v = delayed[k];
+        for (int i = 0; i < blockLength; ++i)
+        {
+            const float y = v[i] - c * x[i];
+            const float w = x[i] + c * y;
+            x[i] = y; // the stage output goes on to the next stage
+            v[i] = w; // the line input
+        }
+        lines[lineIndices[k]].writeBlock (v);
+    }
+}
+
+void ReverbEngine::removeFeedThrough (float c, int stages) noexcept
+{
+    // Each stage passes -c of its input straight through; the cascade passes
+    // (-c)^stages, formed as a product of -c factors in order.
+    float product = -c;
+    for (int i = 1; i < stages; ++i)
+        product = product * -c;
+    const float minusProduct = -product;
+
+    for (int k = 0; k < blockLength; ++k)
+    {
+        q[0][k] = q[0][k] + minusProduct * io[0][k];
+        q[1][k] = q[1][k] + minusProduct * io[1][k];
+    }
 }
 } // namespace kestrune

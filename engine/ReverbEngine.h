@@ -50,11 +50,10 @@ public:
         returns the mode index to run for this callback. */
     int beginCallback() noexcept;
 
-    /** Runs the network of the given mode over n samples (in place allowed). */
+    /** Runs the network of the given mode over n samples (in place allowed).
+        Mode indices follow the Mode choice; any index outside 0..7 runs
+        Sagittarius. */
     void process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-
-    /** One mode's block operation; mode indices follow the Mode choice. */
-    void processGemini (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
     /** Zeroes block buffers and filter states (not the lines, LFO or smoothing). */
     void resetBuffers() noexcept;
@@ -120,7 +119,8 @@ public:
         float paramSmooth = 0.0f, lfoSmooth = 0.001f;
         std::uint32_t lfoPhase = 0;
         float delay = 0.0f, warp = 0.0f, depth = 0.0f, lfoA = 0.0f, lfoB = 0.0f;
-        float tapDelay[16] {};
+        float tapDelay[16] {};   // per line, in samples
+        float modulation[16] {}; // per line, the LFO offset added to the tap
     } control;
 
     int getBlockPosition() const noexcept { return blockPosition; }
@@ -132,8 +132,8 @@ public:
 
 private:
     //==========================================================================
-    template <typename BlockStep>
-    void runFrame (const float* inL, const float* inR, float* outL, float* outR, int n, BlockStep&& blockStep) noexcept
+    template <typename Step>
+    void runFrame (const float* inL, const float* inR, float* outL, float* outR, int n, Step&& blockStep) noexcept
     {
         if (n < 1)
             return;
@@ -159,15 +159,62 @@ private:
         }
     }
 
+    using BlockStep = void (ReverbEngine::*)();
+    static BlockStep blockStepFor (int mode) noexcept;
+
+    // One block step per mode, each in its own file under modes/.
+    void geminiBlockStep() noexcept;
+    void hydraBlockStep() noexcept;
+    void centaurusBlockStep() noexcept;
+    void sagittariusBlockStep() noexcept;
+    void greatAnnihilatorBlockStep() noexcept;
+    void andromedaBlockStep() noexcept;
+    void lyraBlockStep() noexcept;
+    void capricornBlockStep() noexcept;
+
+    // Shapes that several modes share.
     void runControlStep (int numTaps) noexcept;
     void injectInput() noexcept;
     void runOutputStage() noexcept;
     void advanceLines (int count) noexcept;
+
+    /** The echo network of the single-echo modes: `numLines` lines written
+        then read (at least one sample of delay), their raw outputs tapped to
+        left (even lines) and right (odd lines), then mixed and fed back. */
+    void runEchoNetwork (int numLines, float tapGain) noexcept;
+
+    /** Rotates `count` blocks (2, 4 or 8) by a butterfly: stage s pairs block i
+        (bit s clear) with block i + 2^s, using records from firstRecord on. */
+    void mixButterfly (AudioBlock* blocks, int count, int firstRecord) noexcept;
+
+    /** One multichannel allpass stage on the channel blocks q0..q(count-1):
+        read the stage's lines behind the write position into p0.., mix them,
+        then y = v - c x goes on in q as the stage output and x + c y into the
+        lines.  For one line of delay M this is (z^-M - c)/(1 - c z^-M); the
+        orthogonal mix keeps the multichannel stage allpass. */
+    void runAllpassStage (const int* lineIndices, int count, int firstRecord, float c) noexcept;
+
+    /** LFO offsets of the four-channel allpass modes: line n = stage j +
+        4 channel k; the four channels of a stage see the LFO a quarter cycle
+        apart (+A, +B, -A, -B for stage 0). */
+    void setQuarterPhaseModulation() noexcept;
+
+    /** LFO offsets of the two-channel allpass modes: pair s at phase s 45
+        degrees, its two lines moving in opposite directions. */
+    void setOpposedPairModulation() noexcept;
+
+    /** Read delay for a line read before its write: |tap + offset| + 33. */
+    float delayBehindWrite (int line) const noexcept;
+
+    /** Read delay for a line read after its write: tap + offset + 1. */
+    float delayAfterWrite (int line) const noexcept;
+
+    /** q_k = q_k - c^stages x_k for the left and right channel: removes the
+        undelayed part that a cascade of allpass stages lets through. */
+    void removeFeedThrough (float c, int stages) noexcept;
     void setRotationAngle (float angle) noexcept;
     void updateLfoIncrement() noexcept;
     void setDelayTargetFromTime() noexcept;
-
-    void geminiBlockStep() noexcept;
 
     //==========================================================================
     RelaxedAtomic<bool> constructed { false }, modeReady { false }, rateReady { true };

@@ -197,20 +197,6 @@ TEST (Processor, ClearClearsOnEveryCrossingOfTheMiddle)
     EXPECT_EQ (processor.getParameterText (clearIndex), "Cleared");
 }
 
-TEST (Processor, ModesWithoutANetworkPassAudioThrough)
-{
-    const auto input = noise (2048, 5);
-    for (int k = 2; k <= 8; ++k)
-    {
-        SCOPED_TRACE (k);
-        auto processor = makePreparedProcessor();
-        processor->setParameter (modeIndex, (float) k / 24.0f);
-        EXPECT_EQ (processor->getEngine().getModeIndex(), k - 1);
-        auto [l, r] = processStereo (*processor, input, input);
-        EXPECT_EQ (l, input);
-    }
-}
-
 TEST (Processor, BypassCopiesInputUntouched)
 {
     auto processor = makePreparedProcessor();

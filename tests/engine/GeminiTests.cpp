@@ -1,4 +1,4 @@
-#include "support/ProcessorHarness.h"
+#include "NetworkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,57 +9,9 @@ using namespace kestrune::testing;
 
 namespace
 {
-constexpr int blockLatency = 32;
-constexpr int impulseAt = 100;
-
-/** Gemini, fully wet, with no modulation and the smoothing settled. */
 std::unique_ptr<KestruneNebulastride> makeGemini (float feedback, float density, float warp, float delayMs = 300.0f)
 {
-    auto processor = makePreparedProcessor();
-    setReal (*processor, mixIndex, 100.0f);
-    setReal (*processor, feedbackIndex, feedback);
-    setReal (*processor, densityIndex, density);
-    setReal (*processor, delayWarpIndex, warp);
-    setReal (*processor, modDepthIndex, 0.0f);
-    setReal (*processor, delayMsIndex, delayMs);
-    processor->getEngine().snapSmoothedToTargets();
-    return processor;
-}
-
-struct Response
-{
-    std::vector<float> left, right;
-};
-
-Response impulseResponse (KestruneNebulastride& processor, bool leftImpulse, size_t length)
-{
-    std::vector<float> l (length, 0.0f), r (length, 0.0f);
-    (leftImpulse ? l : r)[impulseAt] = 1.0f;
-    auto [outL, outR] = processStereo (processor, l, r, 256);
-    return { outL, outR };
-}
-
-/** The wet output stage applied to a predicted network output, in double. */
-std::vector<double> throughOutputStage (const std::vector<double>& x, float lowCutK, float highCutG)
-{
-    std::vector<double> y (x.size());
-    double lowState = 0, highState = 0;
-    for (size_t n = 0; n < x.size(); ++n)
-    {
-        const double high = x[n] + lowState;
-        lowState = -x[n] - lowCutK * high;
-        highState = (1.0 - highCutG) * highState + highCutG * high;
-        y[n] = highState;
-    }
-    return y;
-}
-
-double energyOf (const std::vector<float>& v, size_t from, size_t to)
-{
-    double sum = 0;
-    for (size_t i = from; i < std::min (to, v.size()); ++i)
-        sum += (double) v[i] * v[i];
-    return sum;
+    return makeNetwork (0, feedback, density, warp, delayMs);
 }
 } // namespace
 

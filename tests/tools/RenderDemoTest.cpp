@@ -40,9 +40,6 @@ TEST_F (RenderToolTest, DemoWritesTheDryPhraseAndEveryExistingMode)
 
     for (int mode = 0; mode < kestrune::numModes; ++mode)
     {
-        if (! kestrune::modeHasNetwork (mode))
-            continue;
-
         expectedFiles.add (demoFileName (mode));
         const auto wet = readWav (demoFolder.getChildFile (demoFileName (mode)));
         ASSERT_TRUE (wet.readable) << demoFileName (mode);

@@ -74,9 +74,6 @@ juce::Result run (const juce::File& folder, const std::function<void (const juce
 
     for (int modeIndex = 0; modeIndex < kestrune::numModes; ++modeIndex)
     {
-        if (! kestrune::modeHasNetwork (modeIndex))
-            continue;
-
         KestruneNebulastride processor;
         const auto wetFile = folder.getChildFile (fileNameForMode (modeIndex));
 

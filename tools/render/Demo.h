@@ -4,8 +4,8 @@
 
 #include <functional>
 
-/** kestrune-render --demo DIR: a dry phrase and its render through every mode
-    whose network is built, so that the modes can be heard side by side. */
+/** kestrune-render --demo DIR: a dry phrase and its render through each of
+    the eight modes, so that the modes can be heard side by side. */
 namespace Demo
 {
 constexpr double sampleRate = 48000.0;

@@ -1,0 +1,222 @@
+// Properties every mode must have, checked on single impulses through the
+// real processor.  The delay setting of 18.75 ms is 900 samples exactly, so
+// every read delay is a whole number and the allpass interpolation uses its
+// coefficient 0.99.
+
+#include "NetworkFixture.h"
+
+#include "engine/ModeIndex.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrune;
+using namespace kestrune::testing;
+
+namespace
+{
+constexpr float delayMs = 18.75f;
+constexpr int L = 900;
+
+enum Mode { gemini, hydra, centaurus, sagittarius, greatAnnihilator, andromeda, lyra, capricorn };
+
+struct FirstEcho
+{
+    Mode mode;
+    int delay;    // input to output, block latency included
+    float height; // before the output stage
+};
+
+const FirstEcho firstEchoes[] = {
+    { gemini, L + 1 + blockLatency, 8 * 0.35355339f * 0.99f },
+    { lyra, L + 1 + blockLatency, 2 * 0.70710677f * 0.99f },
+    { capricorn, L + 1 + blockLatency, 4 * 0.5f * 0.99f },
+    { hydra, 2 * L + 34 + blockLatency, 0.99f * 0.99f },
+    { centaurus, 4 * (L + 33) + blockLatency, std::pow (0.99f, 4.0f) },
+    { greatAnnihilator, 4 * (L + 33) + blockLatency, std::pow (0.99f, 4.0f) },
+    { sagittarius, 8 * (L + 33) + blockLatency, std::pow (0.99f, 8.0f) },
+    { andromeda, 8 * (L + 33) + blockLatency, std::pow (0.99f, 8.0f) },
+};
+
+size_t firstIndexAbove (const std::vector<float>& v, float threshold)
+{
+    for (size_t i = 0; i < v.size(); ++i)
+        if (std::abs (v[i]) > threshold)
+            return i;
+    return v.size();
+}
+
+class EveryMode : public ::testing::TestWithParam<FirstEcho> {};
+} // namespace
+
+TEST_P (EveryMode, FirstEchoAtItsDelayAndHeightWithoutFeedback)
+{
+    const auto echo = GetParam();
+    auto processor = makeNetwork (echo.mode, 0.0f, 0.0f, 0.0f, delayMs);
+    const auto response = impulseResponse (*processor, true, (size_t) (impulseAt + echo.delay + 200));
+    const float highCut = processor->getEngine().coefficients.highCut;
+
+    // Only traces scaled by the 1e-7 feedback come before the echo.
+    EXPECT_EQ (firstIndexAbove (response.left, 1e-5f), (size_t) (impulseAt + echo.delay));
+    // The output stage's high cut passes a first sample with gain g.
+    EXPECT_NEAR (response.left[(size_t) (impulseAt + echo.delay)], highCut * echo.height, 2e-4);
+}
+
+TEST_P (EveryMode, DensityZeroKeepsTheChannelsApartAndFullDensityMixesThem)
+{
+    const auto mode = GetParam().mode;
+    for (float density : { 0.0f, 100.0f })
+    {
+        SCOPED_TRACE (density);
+        auto processor = makeNetwork (mode, 70.0f, density, 30.0f, delayMs);
+        const auto response = impulseResponse (*processor, true, 24000);
+        const double left = energyOf (response.left), right = energyOf (response.right);
+        EXPECT_GT (left, 0.05);
+        if (density == 0.0f)
+        {
+            EXPECT_LT (right, 1e-12 * left + 1e-12); // only the float residue of Width 100 %
+        }
+        else
+        {
+            EXPECT_GT (right, 0.02 * left);
+        }
+    }
+}
+
+TEST_P (EveryMode, ChangingToTheModeStartsFromSilence)
+{
+    const auto mode = GetParam().mode;
+    auto processor = makeNetwork (mode == gemini ? lyra : gemini, 90.0f, 50.0f, 0.0f, delayMs);
+    std::vector<float> burst (4000, 0.0f), silence (4000, 0.0f);
+    for (size_t i = 0; i < 500; ++i)
+        burst[i] = std::sin ((float) i * 0.05f) * 0.5f;
+    processStereo (*processor, burst, burst);
+
+    processor->setParameter (modeIndex, (float) (mode + 1) / 24.0f);
+    auto [left, right] = processStereo (*processor, silence, silence);
+    EXPECT_LT (energyOf (left) + energyOf (right), 1e-20);
+}
+
+std::string modeTestName (const ::testing::TestParamInfo<FirstEcho>& param)
+{
+    return juce::String (kestrune::modeNames[param.param.mode]).removeCharacters (" ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, EveryMode, ::testing::ValuesIn (firstEchoes), modeTestName);
+
+TEST (Modes, LinesOutsideTheSmallEchoNetworksStaySilent)
+{
+    for (auto [mode, usedLines] : { std::pair { lyra, 4 }, std::pair { capricorn, 8 } })
+    {
+        SCOPED_TRACE (usedLines);
+        auto processor = makeNetwork (mode, 80.0f, 100.0f, 50.0f, delayMs);
+        setReal (*processor, modDepthIndex, 60.0f);
+        std::vector<float> noise (20000);
+        juce::Random random (3);
+        for (auto& x : noise)
+            x = random.nextFloat() - 0.5f;
+        processStereo (*processor, noise, noise);
+
+        const auto& engine = processor->getEngine();
+        for (int line = 0; line < 16; ++line)
+            EXPECT_EQ (engine.line (line).peakMagnitude() > 0.0f, line < usedLines) << line;
+    }
+}
+
+TEST (Modes, SmallEchoNetworksSpreadTheirTapsByPowersOfTheWarp)
+{
+    for (auto [mode, lines] : { std::pair { lyra, 4 }, std::pair { capricorn, 8 }, std::pair { gemini, 16 } })
+    {
+        SCOPED_TRACE (lines);
+        auto processor = makeNetwork (mode, 0.0f, 0.0f, 100.0f, delayMs * 8);
+        const auto response = impulseResponse (*processor, true, 9000);
+        const auto& control = processor->getEngine().control;
+        const float ratio = std::pow (control.warp, 16.0f / (float) lines);
+        for (int n = 1; n < lines; ++n)
+            EXPECT_NEAR (control.tapDelay[n] / control.tapDelay[n - 1], ratio, 1e-5f) << n;
+
+        // The left input's lines echo separately, each at its own tap.
+        for (int n = 0; n < lines; n += 2)
+        {
+            const auto at = (size_t) (impulseAt + blockLatency + 1) + (size_t) control.tapDelay[n];
+            EXPECT_GT (std::max (std::abs (response.left[at]), std::abs (response.left[at + 1])), 0.1f) << n;
+        }
+    }
+}
+
+TEST (Modes, AllpassCascadesCancelTheirUndelayedPart)
+{
+    for (Mode mode : { centaurus, sagittarius })
+    {
+        SCOPED_TRACE (mode);
+        auto processor = makeNetwork (mode, 100.0f, 50.0f, 0.0f, delayMs);
+        const auto response = impulseResponse (*processor, true, 12000);
+        // Nothing at the block latency or before the first line delay has passed.
+        for (size_t i = impulseAt; i < (size_t) (impulseAt + blockLatency + L + 33); ++i)
+        {
+            ASSERT_LT (std::abs (response.left[i]), 1e-6f) << i;
+            ASSERT_LT (std::abs (response.right[i]), 1e-6f) << i;
+        }
+        EXPECT_GT (energyOf (response.left) + energyOf (response.right), 0.1);
+    }
+}
+
+TEST (Modes, GreatAnnihilatorSustainsAtFullFeedbackWhileAndromedaDecays)
+{
+    for (Mode mode : { greatAnnihilator, andromeda })
+    {
+        SCOPED_TRACE (mode);
+        auto processor = makeNetwork (mode, 100.0f, 50.0f, 20.0f, delayMs);
+        const auto response = impulseResponse (*processor, true, 200000);
+        const double early = energyOf (response.left, 40000, 80000) + energyOf (response.right, 40000, 80000);
+        const double late = energyOf (response.left, 160000, 200000) + energyOf (response.right, 160000, 200000);
+        if (mode == greatAnnihilator)
+        {
+            EXPECT_NEAR (late / early, 1.0, 0.2);
+        }
+        else
+        {
+            EXPECT_LT (late / early, 0.2);
+        }
+    }
+}
+
+TEST (Modes, HydraAnswersEveryEchoWithASecondOne)
+{
+    auto processor = makeNetwork (hydra, 100.0f, 0.0f, 0.0f, delayMs);
+    const auto response = impulseResponse (*processor, true, 4000);
+    const float g = processor->getEngine().coefficients.highCut;
+    const size_t first = impulseAt + L + 1 + blockLatency;
+    const size_t second = first + L + 33;
+
+    // The allpass half answers the first half's echo x (0.99 of the impulse)
+    // with -c x at once and (1 - c^2) x one odd-line delay (L + 33) later.
+    // That is also exactly when -c x, fed back at full gain one block later,
+    // has passed the even line once more and left the allpass as c^2 x: the
+    // two arrivals add up to x through the odd line's read, 0.99 x.
+    const float c = 0.9100001f;
+    EXPECT_NEAR (response.left[first], g * -c * 0.99f, 0.01f);
+    EXPECT_NEAR (response.left[second], g * ((1.0f - c * c) + c * c) * 0.99f * 0.99f, 0.01f);
+    EXPECT_LT (firstIndexAbove (response.left, 1e-5f), first + 1);
+}
+
+TEST (Modes, ModeIndicesAboveSevenRunSagittarius)
+{
+    std::vector<float> noise (6000);
+    juce::Random random (9);
+    for (auto& x : noise)
+        x = random.nextFloat() - 0.5f;
+
+    auto reference = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
+    const auto [refL, refR] = processStereo (*reference, noise, noise);
+
+    for (float modeValue : { 9.0f, 17.0f, 24.0f })
+    {
+        auto processor = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
+        processor->setParameter (modeIndex, modeValue / 24.0f);
+        EXPECT_GT (processor->getEngine().getModeIndex(), 7);
+        EXPECT_EQ (processor->getParameterText (modeIndex), "Gemini");
+        const auto [l, r] = processStereo (*processor, noise, noise);
+        EXPECT_EQ (l, refL);
+        EXPECT_EQ (r, refR);
+    }
+}
