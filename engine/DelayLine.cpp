@@ -49,43 +49,73 @@ void DelayLine::writeBlock (const AudioBlock& x) noexcept
 
 void DelayLine::readBlock (AudioBlock& out, float targetDelay, float gain, float rampFactor) noexcept
 {
-    const float step = (targetDelay - previousDelay) * rampFactor;
+    const BlockRead read { this, &out, targetDelay };
+    readBlocks (&read, 1, gain, rampFactor);
+}
+
+void DelayLine::readBlocks (const BlockRead* reads, int count, float gain, float rampFactor) noexcept
+{
+    constexpr int maxReads = 16;
+    float step[maxReads], delay[maxReads], y[maxReads];
     const float* table = coefficientTable();
 
-    float delay = previousDelay;
-    for (int k = 0; k < blockLength; ++k)
+    // The delay ramps linearly from the last block's target to this one,
+    // accumulated by repeated addition so that sample 31 lands on the target.
+    for (int n = 0; n < count; ++n)
     {
-        delay = delay + step;
-        rampedDelay[k] = delay;
+        step[n] = (reads[n].targetDelay - reads[n].line->previousDelay) * rampFactor;
+        delay[n] = reads[n].line->previousDelay;
+        y[n] = reads[n].line->allpassState;
     }
 
     for (int k = 0; k < blockLength; ++k)
     {
-        const int whole = static_cast<int> (rampedDelay[k]);
-        const float fraction = rampedDelay[k] - static_cast<float> (whole);
-        integerDelay[k] = whole;
-        // The mask only matters for a delay that is not a number, which must
-        // not index outside the table.
-        coefficients[k] = table[static_cast<int> (fraction * 256.0f) & 255];
+        for (int n = 0; n < count; ++n)
+        {
+            delay[n] = delay[n] + step[n];
+            reads[n].line->rampedDelay[k] = delay[n];
+        }
     }
 
-    const float* data = buffer.get();
-    float y = allpassState;
+    for (int n = 0; n < count; ++n)
+    {
+        DelayLine& line = *reads[n].line;
+        for (int k = 0; k < blockLength; ++k)
+        {
+            const int whole = static_cast<int> (line.rampedDelay[k]);
+            const float fraction = line.rampedDelay[k] - static_cast<float> (whole);
+            // Unsigned, so that even an absurd delay wraps through the mask;
+            // the table mask only matters for a delay that is not a number.
+            line.readIndex[k] = static_cast<int> ((static_cast<unsigned> (whole)
+                                                   + static_cast<unsigned> (line.writeIndex - k))
+                                                  & static_cast<unsigned> (line.mask));
+            line.coefficients[k] = table[static_cast<int> (fraction * 256.0f) & 255];
+        }
+    }
+
+    // First-order allpass interpolation between the two neighbouring samples:
+    // y = (x[D] - y) c + x[D + 1].
     for (int k = 0; k < blockLength; ++k)
     {
-        // Unsigned, so that even an absurd delay wraps through the mask.
-        const int index = static_cast<int> ((static_cast<unsigned> (integerDelay[k])
-                                             + static_cast<unsigned> (writeIndex - k))
-                                            & static_cast<unsigned> (mask));
-        y = (data[index] - y) * coefficients[k] + data[(index + 1) & mask];
-        out[k] = y;
+        for (int n = 0; n < count; ++n)
+        {
+            const DelayLine& line = *reads[n].line;
+            const float* data = line.buffer.get();
+            const int index = line.readIndex[k];
+            y[n] = (data[index] - y[n]) * line.coefficients[k] + data[(index + 1) & line.mask];
+            reads[n].out->s[k] = y[n];
+        }
     }
 
-    for (int k = 0; k < blockLength; ++k)
-        out[k] = out[k] * gain;
+    for (int n = 0; n < count; ++n)
+    {
+        AudioBlock& out = *reads[n].out;
+        for (int k = 0; k < blockLength; ++k)
+            out[k] = out[k] * gain;
 
-    allpassState = y;
-    previousDelay = targetDelay;
+        reads[n].line->allpassState = y[n];
+        reads[n].line->previousDelay = reads[n].targetDelay;
+    }
 }
 
 float DelayLine::peakMagnitude() const noexcept

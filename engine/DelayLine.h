@@ -25,6 +25,20 @@ public:
     /** Reads 32 samples whose delay ramps from the previous target to this one. */
     void readBlock (AudioBlock& out, float targetDelay, float gain, float rampFactor) noexcept;
 
+    /** One read of a batch: which line, into which block, to which delay. */
+    struct BlockRead
+    {
+        DelayLine* line;
+        AudioBlock* out;
+        float targetDelay;
+    };
+
+    /** Several readBlock calls at once (up to 16 distinct lines), with the
+        very same arithmetic per line.  The interpolating read is a serial
+        recursion within each line; interleaving the lines lets the processor
+        work on all of them at the same time instead of waiting on each. */
+    static void readBlocks (const BlockRead* reads, int count, float gain, float rampFactor) noexcept;
+
     /** Moves the write position on by one block. */
     void advance() noexcept { writeIndex = (writeIndex - blockLength) & mask; }
 
@@ -54,6 +68,6 @@ private:
     int size = 0;
 
     AudioBlock rampedDelay, coefficients;
-    int integerDelay[blockLength] {};
+    int readIndex[blockLength] {};
 };
 } // namespace kestrune

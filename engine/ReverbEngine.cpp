@@ -294,17 +294,29 @@ float ReverbEngine::delayBehindWrite (int line) const noexcept
     return static_cast<float> (std::fabs (static_cast<double> (sum)) + 33.0);
 }
 
-void ReverbEngine::mixButterfly (AudioBlock* blocks, int count, int firstRecord) noexcept
+void ReverbEngine::readLines (int numLines, std::uint32_t readAfterWrite) noexcept
+{
+    DelayLine::BlockRead reads[16];
+    for (int line = 0; line < numLines; ++line)
+    {
+        const bool afterWrite = ((readAfterWrite >> line) & 1u) != 0;
+        reads[line] = { &lines[line], &p[line], afterWrite ? delayAfterWrite (line) : delayBehindWrite (line) };
+    }
+    DelayLine::readBlocks (reads, numLines, 1.0f, 0.03125f);
+}
+
+void ReverbEngine::mixButterfly (const int* blockIndices, int count, int firstRecord) noexcept
 {
     int record = firstRecord;
     for (int span = 1; span < count; span <<= 1)
         for (int i = 0; i < count; ++i)
             if ((i & span) == 0)
-                rotations[record++].apply (blocks[i], blocks[i + span]);
+                rotations[record++].apply (p[blockIndices[i]], p[blockIndices[i + span]]);
 }
 
 void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
 {
+    static constexpr int allLines[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const float feedback = coefficients.feedbackSqrt;
 
     // Keeps the level of a long, dense tail comparable to a short one.
@@ -323,8 +335,7 @@ void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
         lines[line].writeBlock (p[line]);
 
     // Written before read, so one sample is the shortest delay.
-    for (int line = 0; line < numLines; ++line)
-        lines[line].readBlock (p[line], delayAfterWrite (line), 1.0f, 0.03125f);
+    readLines (numLines, 0xffffu);
 
     q[0].clear();
     q[1].clear();
@@ -337,7 +348,7 @@ void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
         }
     }
 
-    mixButterfly (p, numLines, 0);
+    mixButterfly (allLines, numLines, 0);
 
     for (int k = 0; k < blockLength; ++k)
     {
@@ -351,17 +362,12 @@ void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
 
 void ReverbEngine::runAllpassStage (const int* lineIndices, int count, int firstRecord, float c) noexcept
 {
-    AudioBlock* delayed = p; // the line blocks serve as scratch for the reads
-
-    for (int k = 0; k < count; ++k)
-        lines[lineIndices[k]].readBlock (delayed[k], delayBehindWrite (lineIndices[k]), 1.0f, 0.03125f);
-
-    mixButterfly (delayed, count, firstRecord);
+    mixButterfly (lineIndices, count, firstRecord);
 
     for (int k = 0; k < count; ++k)
     {
         AudioBlock& x = q[k];
-        AudioBlock& v = delayed[k];
+        AudioBlock& v = p[lineIndices[k]];
         for (int i = 0; i < blockLength; ++i)
         {
             const float y = v[i] - c * x[i];

@@ -183,13 +183,22 @@ private:
         left (even lines) and right (odd lines), then mixed and fed back. */
     void runEchoNetwork (int numLines, float tapGain) noexcept;
 
-    /** Rotates `count` blocks (2, 4 or 8) by a butterfly: stage s pairs block i
-        (bit s clear) with block i + 2^s, using records from firstRecord on. */
-    void mixButterfly (AudioBlock* blocks, int count, int firstRecord) noexcept;
+    /** Reads lines 0..numLines-1 in one batch, line n into the line block
+        p[n]: the lines whose bit is set in readAfterWrite were written in this
+        block step (tap + offset + 1), the others are read behind the write
+        position (|tap + offset| + 33).  Each line is read exactly as a single
+        read at its place in the network would: no read depends on another,
+        and no line is written between its read and the batch. */
+    void readLines (int numLines, std::uint32_t readAfterWrite) noexcept;
 
-    /** One multichannel allpass stage on the channel blocks q0..q(count-1):
-        read the stage's lines behind the write position into p0.., mix them,
-        then y = v - c x goes on in q as the stage output and x + c y into the
+    /** Rotates the line blocks p[blockIndices[0..count-1]] (2, 4, 8 or 16) by a
+        butterfly: stage s pairs entry i (bit s clear) with entry i + 2^s,
+        using records from firstRecord on. */
+    void mixButterfly (const int* blockIndices, int count, int firstRecord) noexcept;
+
+    /** One multichannel allpass stage on the channel blocks q0..q(count-1),
+        whose lines have been read into their line blocks: mix them, then
+        y = v - c x goes on in q as the stage output and x + c y into the
         lines.  For one line of delay M this is (z^-M - c)/(1 - c z^-M); the
         orthogonal mix keeps the multichannel stage allpass. */
     void runAllpassStage (const int* lineIndices, int count, int firstRecord, float c) noexcept;

@@ -28,8 +28,13 @@ void ReverbEngine::andromedaBlockStep() noexcept
 
     lines[0].writeBlock (q[0]);
     lines[1].writeBlock (q[1]);
-    lines[0].readBlock (q[0], delayBehindWrite (0), 1.0f, 0.03125f);
-    lines[1].readBlock (q[1], delayBehindWrite (1), 1.0f, 0.03125f);
+
+    // Read after the write, with at least 33 samples of delay: only a delay
+    // longer than the line could reach the block just written.
+    readLines (16, 0);
+
+    q[0] = p[0];
+    q[1] = p[1];
     rotations[0].apply (q[0], q[1]);
 
     for (int stage = 0; stage < 7; ++stage)

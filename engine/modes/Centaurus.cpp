@@ -25,6 +25,8 @@ void ReverbEngine::centaurusBlockStep() noexcept
     q[2] = q[0];
     q[3] = q[1];
 
+    readLines (16, 0);
+
     for (int stage = 0; stage < 4; ++stage)
     {
         const int stageLines[4] = { stage, stage + 4, stage + 8, stage + 12 };

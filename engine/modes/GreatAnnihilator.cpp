@@ -23,24 +23,28 @@ void ReverbEngine::greatAnnihilatorBlockStep() noexcept
 
     injectInput();
 
-    // p holds the previous block's loop output.
+    static constexpr int delayLines[4] = { 0, 4, 8, 12 };
+
+    // Channel k's block p[4k] holds its loop output of the previous block.
     for (int channel = 0; channel < 4; ++channel)
     {
         const AudioBlock& input = q[channel & 1];
+        AudioBlock& loop = p[delayLines[channel]];
         for (int k = 0; k < blockLength; ++k)
-            p[channel][k] = p[channel][k] * g + input[k];
+            loop[k] = loop[k] * g + input[k];
     }
 
-    static constexpr int delayLines[4] = { 0, 4, 8, 12 };
-    for (int channel = 0; channel < 4; ++channel)
-        lines[delayLines[channel]].writeBlock (p[channel]);
-    for (int channel = 0; channel < 4; ++channel)
-        lines[delayLines[channel]].readBlock (p[channel], delayBehindWrite (delayLines[channel]), 1.0f, 0.03125f);
+    for (int line : delayLines)
+        lines[line].writeBlock (p[line]);
 
-    mixButterfly (p, 4, 0);
+    // Read after the write, with at least 33 samples of delay: only a delay
+    // longer than the line could reach the block just written.
+    readLines (16, 0);
+
+    mixButterfly (delayLines, 4, 0);
 
     for (int channel = 0; channel < 4; ++channel)
-        q[channel] = p[channel];
+        q[channel] = p[delayLines[channel]];
 
     for (int stage = 1; stage < 4; ++stage)
     {
@@ -49,7 +53,7 @@ void ReverbEngine::greatAnnihilatorBlockStep() noexcept
     }
 
     for (int channel = 0; channel < 4; ++channel)
-        p[channel] = q[channel];
+        p[delayLines[channel]] = q[channel];
 
     runOutputStage();
     advanceLines (16);

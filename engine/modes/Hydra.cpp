@@ -32,29 +32,35 @@ void ReverbEngine::hydraBlockStep() noexcept
 
     injectInput();
 
-    // p holds the allpass outputs of the previous block: the loop's return.
+    static constexpr int delayLines[8] = { 0, 2, 4, 6, 8, 10, 12, 14 };
+    static constexpr int allpassLines[8] = { 1, 3, 5, 7, 9, 11, 13, 15 };
+
+    // Channel l's block p[2l] holds its allpass output of the previous block:
+    // the loop's return.
     for (int channel = 0; channel < 8; ++channel)
     {
         const AudioBlock& input = q[channel & 1];
+        AudioBlock& loop = p[delayLines[channel]];
         for (int k = 0; k < blockLength; ++k)
-            p[channel][k] = p[channel][k] * feedback + input[k];
+            loop[k] = loop[k] * feedback + input[k];
     }
 
-    for (int channel = 0; channel < 8; ++channel)
-        lines[2 * channel].writeBlock (p[channel]);
-    for (int channel = 0; channel < 8; ++channel)
-        lines[2 * channel].readBlock (p[channel], delayAfterWrite (2 * channel), 1.0f, 0.03125f);
+    for (int line : delayLines)
+        lines[line].writeBlock (p[line]);
 
-    mixButterfly (p, 8, 0);
+    // Even lines were just written (one sample at least); the odd lines are
+    // read before their write.
+    readLines (16, 0x5555u);
+
+    mixButterfly (delayLines, 8, 0);
 
     for (int channel = 0; channel < 8; ++channel)
-        q[channel] = p[channel];
+        q[channel] = p[delayLines[channel]];
 
-    static constexpr int allpassLines[8] = { 1, 3, 5, 7, 9, 11, 13, 15 };
     runAllpassStage (allpassLines, 8, 12, c);
 
     for (int channel = 0; channel < 8; ++channel)
-        p[channel] = q[channel];
+        p[delayLines[channel]] = q[channel];
 
     runOutputStage();
     advanceLines (16);

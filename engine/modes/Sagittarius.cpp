@@ -22,6 +22,7 @@ void ReverbEngine::sagittariusBlockStep() noexcept
     const float c = coefficients.feedbackAllpass;
 
     injectInput();
+    readLines (16, 0);
 
     for (int stage = 0; stage < 8; ++stage)
     {
