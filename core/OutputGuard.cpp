@@ -29,7 +29,12 @@ void OutputGuard::apply (float* left, float* right, int n) noexcept
     levelLeftDb = toDecibels (rmsLeft);
     levelRightDb = toDecibels (rmsRight);
 
-    if (rmsLeft > threshold || rmsRight > threshold)
+    // A block that holds a value that is not a number (a host that pushed a
+    // filter past its range) is silenced as well: a NaN reaching the host's
+    // mix would poison everything after it.  An empty block is left alone.
+    const bool notANumber = n > 0 && (std::isnan (rmsLeft) || std::isnan (rmsRight));
+
+    if (rmsLeft > threshold || rmsRight > threshold || notANumber)
     {
         muted = true;
         for (int i = 0; i < n; ++i)

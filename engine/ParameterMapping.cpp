@@ -95,7 +95,9 @@ void ReverbEngine::updateParameter (int index) noexcept
             // Never exactly zero, so the loops always carry a trace of signal
             // and never fall into denormals; 100 % rounds to exactly 1.
             c.feedbackLinear = value * 0.01f * 0.99999988f + 1e-7f;
-            c.feedbackSqrt = std::sqrt (value * 0.01f) * 0.99999988f + 1e-7f;
+            // A host value below 0 has no meaning here; its square root would
+            // be not a number and would never leave the loop.
+            c.feedbackSqrt = std::sqrt (std::max (value * 0.01f, 0.0f)) * 0.99999988f + 1e-7f;
             c.feedbackAllpass = value * 0.0091f + 1e-7f;
             break;
 
