@@ -44,11 +44,39 @@ juce_add_plugin(KestruneNebulastride
     LV2URI "${KESTRUNE_LV2_URI}"
     LV2_SHARED_LIBRARY_NAME KestruneNebulastride)
 
+# The framework's generated LV2 description needs corrections: parameter
+# defaults printed with too few digits to give back the same float (DelayNote
+# would reset to the wrong note value) and a few declarations that
+# lv2_validate rejects.  Defined after juce_add_plugin, this step runs after
+# the framework's own generation; tools/lv2-description says what it changes.
+add_dependencies(KestruneNebulastride_LV2 kestrune-lv2-description)
+add_custom_command(TARGET KestruneNebulastride_LV2 POST_BUILD
+    COMMAND kestrune-lv2-description "$<TARGET_FILE_DIR:KestruneNebulastride_LV2>"
+    VERBATIM)
+
 file(GLOB KESTRUNE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/core/*.cpp"
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/modes/*.cpp")
+    "${CMAKE_SOURCE_DIR}/engine/modes/*.cpp"
+    "${CMAKE_SOURCE_DIR}/presets/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
 target_sources(KestruneNebulastride PRIVATE ${KESTRUNE_SOURCES})
+
+# The editor's typeface travels inside the binary: the committed stream
+# becomes a C++ array at build time, and again whenever the stream changes.
+set(KESTRUNE_TYPEFACE_STREAM "${CMAKE_SOURCE_DIR}/resources/typeface/FuturaNdDemibold.bin")
+set(KESTRUNE_TYPEFACE_SOURCE "${CMAKE_BINARY_DIR}/generated/EmbeddedTypeface.cpp")
+add_custom_command(OUTPUT "${KESTRUNE_TYPEFACE_SOURCE}"
+    COMMAND "${CMAKE_COMMAND}"
+        "-DINPUT=${KESTRUNE_TYPEFACE_STREAM}"
+        "-DOUTPUT=${KESTRUNE_TYPEFACE_SOURCE}"
+        -DSYMBOL=embeddedTypeface
+        -DHEADER=resources/EmbeddedTypeface.h
+        -P "${CMAKE_SOURCE_DIR}/cmake/EmbedBinaryFile.cmake"
+    DEPENDS "${KESTRUNE_TYPEFACE_STREAM}" "${CMAKE_SOURCE_DIR}/cmake/EmbedBinaryFile.cmake"
+    COMMENT "Embedding the editor's typeface"
+    VERBATIM)
+target_sources(KestruneNebulastride PRIVATE "${KESTRUNE_TYPEFACE_SOURCE}")
 
 target_include_directories(KestruneNebulastride PUBLIC "${CMAKE_SOURCE_DIR}")
 

@@ -1,8 +1,10 @@
 #include "core/KestruneNebulastride.h"
 
 #include "core/ParameterText.h"
+#include "editor/KestruneNebulastrideEditor.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace kestrune;
 
@@ -119,13 +121,20 @@ void KestruneNebulastride::applyTempo (float bpm)
     engine.applyHostTempo (bpm);
 }
 
-double KestruneNebulastride::getTailLengthSeconds() const { return 1.7976931348623157e308; }
+double KestruneNebulastride::getTailLengthSeconds() const
+{
+    // The reverb may ring forever (Feedback at 100 %).  The framework's VST3
+    // and VST 2 wrappers pass only positive infinity on to the host as an
+    // infinite tail; the largest finite double times the sample rate would
+    // overflow there and could read as no tail at all.
+    return std::numeric_limits<double>::infinity();
+}
 bool KestruneNebulastride::acceptsMidi() const { return false; }
 bool KestruneNebulastride::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* KestruneNebulastride::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KestruneNebulastrideEditor (*this);
 }
 
 bool KestruneNebulastride::hasEditor() const { return true; }
@@ -135,9 +144,6 @@ int KestruneNebulastride::getCurrentProgram() { return 0; }
 void KestruneNebulastride::setCurrentProgram (int) {}
 const juce::String KestruneNebulastride::getProgramName (int) { return {}; }
 void KestruneNebulastride::changeProgramName (int, const juce::String&) {}
-
-void KestruneNebulastride::getStateInformation (juce::MemoryBlock&) {}
-void KestruneNebulastride::setStateInformation (const void*, int) {}
 
 bool KestruneNebulastride::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -45,8 +45,27 @@ public:
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
 
+    /** The saved state: the framework's XML-in-binary block of one
+        "KestruneNebulastride" element with the parameters, preset name, mix
+        lock and editor size.  A block that does not unpack and parse in full
+        changes nothing. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Adds "pluginVersion", "presetName" and the 18 normalized parameter
+        values to an element: the part that state, preset files and the
+        clipboard text share. */
+    void writeParametersToXml (juce::XmlElement&);
+
+    /** Applies the preset name and parameters of a "KestruneNebulastride"
+        element (any other tag applies none), then snaps the smoothed delay
+        and warp to their targets. */
+    void readParametersFromXml (const juce::XmlElement&);
+
+    /** AAX plug-in ids: "jcaa" + layout number, or "jyaa" + it for AudioSuite. */
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
 
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
@@ -80,6 +99,28 @@ public:
     juce::String getPresetName() const;
     void setPresetName (const juce::String& newName);
 
+    //==========================================================================
+    // Presets: ".kpreset" files in the preset folders (presetFolder in
+    // presets/PresetFolders.h), and the same element as clipboard text.
+    // Loading sets Delay_Ms before DelaySync and DelayNote, so a synced
+    // preset takes the current tempo's time; every set reaches the host as a
+    // one-step gesture; Mix is left alone while the mix lock is on.  Text or
+    // a file that is not a preset of ours changes nothing.
+
+    /** Applies a preset file, then lets the delay take its new time at once. */
+    void loadPresetFile (const juce::File& presetFile);
+
+    /** Writes the parameters and preset name as a preset file (UTF-8 XML with
+        the framework's header, CR LF, lines wrapped at 60 characters),
+        replacing any file there.  False if the file could not be written. */
+    bool savePresetFile (const juce::File& presetFile);
+
+    /** Applies a preset pasted as text; the delay glides to its new time. */
+    void loadPresetFromText (const juce::String& presetText);
+
+    /** The parameters and preset name as one line of XML, without header. */
+    juce::String getPresetAsText();
+
     kestrune::ReverbEngine& getEngine() noexcept { return engine; }
     const OutputGuard& getOutputGuard() const noexcept { return guard; }
 
@@ -88,6 +129,9 @@ public:
     std::atomic<bool> mixLock { false };
 
 private:
+    std::unique_ptr<juce::XmlElement> createPresetElement();
+    void applyPreset (const juce::XmlElement&, bool snapDelayAndWarp);
+
     void applyTempo (float bpm);
     void pushDelayTimeIntoDelayMs();
     void snapSmoothedDelayAndWarp();

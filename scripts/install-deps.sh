@@ -17,12 +17,17 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libglu1-mesa-dev mesa-common-dev
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
-    # LV2 headers for the plug-in wrapper, lilv tools to inspect the bundle
-    lv2-dev lilv-utils
+    # LV2 headers for the plug-in wrapper (and lv2_validate), lilv tools to
+    # inspect the bundle, sord_validate for lv2_validate
+    lv2-dev lilv-utils sordi
+    # A stock host for the session tests: Ardour 7, run headless by ardour7-lua
+    ardour
     # Tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    # A virtual display, for anything that ever needs an X server headless
+    # A virtual display: the editor tests open real windows
     xvfb xauth
+    # The font the editor's embedded typeface is made from (tools/typeface)
+    fonts-league-spartan
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the whole suite against the Release build (build/), then
 # the thread hand-over test under ThreadSanitizer in its own tree
-# (build-tsan/). Exits non-zero on the first failure. Needs no display.
+# (build-tsan/). Exits non-zero on the first failure. Needs no display: the
+# editor tests get a virtual one from xvfb-run.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,7 +11,10 @@ jobs="${KESTRUNE_JOBS:-$(nproc)}"
 echo "== Release build and all tests (build/)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" -j "$jobs"
-(cd "$root/build" && ctest --output-on-failure --no-tests=error -j "$jobs")
+# The editor tests open real windows: give them a virtual display, large
+# enough for the editor at its largest size.
+(cd "$root/build" && xvfb-run -a -s "-screen 0 2560x1440x24" \
+    ctest --output-on-failure --no-tests=error -j "$jobs")
 
 # ThreadSanitizer instruments everything, the framework included, so only the
 # one program it is meant for is built in this tree.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -51,7 +52,7 @@ TEST (Processor, FixedAnswersToTheHost)
 {
     KestruneNebulastride processor;
     EXPECT_EQ (processor.getName(), "KestruneNebulastride");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 1.7976931348623157e308);
+    EXPECT_EQ (processor.getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     EXPECT_EQ (processor.getNumPrograms(), 0);
     EXPECT_EQ (processor.getProgramName (0), "");
     EXPECT_FALSE (processor.acceptsMidi());
@@ -82,6 +83,29 @@ TEST (Processor, OutputGuardMutesBothChannelsAboveTwelveDecibels)
     OutputGuard guard;
     guard.apply (nullptr, nullptr, 0); // an empty block is never muted
     EXPECT_FALSE (guard.muted);
+
+    std::vector<float> left (64, 0.1f), right (64, 0.1f);
+    right[5] = std::numeric_limits<float>::quiet_NaN();
+    guard.apply (left.data(), right.data(), 64);
+    EXPECT_TRUE (guard.muted);
+    EXPECT_EQ (energy (left) + energy (right), 0.0);
+}
+
+TEST (Processor, HostValuesFarOutsideTheRangeNeverReachTheHostAsNaN)
+{
+    // Normalized values outside 0..1 are mapped unchanged; some of them make a
+    // filter or the loop unstable.  The host still gets only finite samples.
+    for (auto [index, value] : { std::pair { feedbackIndex, -0.5f }, std::pair { highCutIndex, -0.5f },
+                                 std::pair { feedbackIndex, 3.0f }, std::pair { lowCutIndex, -2.0f } })
+    {
+        SCOPED_TRACE (juce::String (index) + " " + juce::String (value));
+        auto processor = makePreparedProcessor();
+        setReal (*processor, delayMsIndex, 5.0f);
+        processor->setParameter (index, value);
+        auto [l, r] = processStereo (*processor, noise (48000, 8), noise (48000, 9));
+        for (size_t i = 0; i < l.size(); ++i)
+            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << i;
+    }
 }
 
 TEST (Processor, DryMixPassesInputExactlyAndFullWetIsSilentForTheFirstBlock)

@@ -1,7 +1,7 @@
 // The audio callback on one thread while another thread sets every parameter,
-// Mode and Clear included, at random.  Built with ThreadSanitizer, any data
-// race fails the run; in every build the output must stay finite and the
-// guard must hold.
+// Mode and Clear included, at random, or restores saved states.  Built with
+// ThreadSanitizer, any data race fails the run; in every build the output
+// must stay finite and the guard must hold.
 
 #include "support/ProcessorHarness.h"
 
@@ -9,13 +9,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace kestrune;
 
-TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
+namespace
 {
-    KestruneNebulastride processor;
+/** Plays random blocks of random length through the processor on a thread
+    of its own, as a host's audio thread does, while `otherThreadWork` runs
+    on the calling thread; either side ends the race when it is done.
+    Returns the number of output samples that were not finite. */
+int raceTheAudioThread (KestruneNebulastride& processor, int numBlocks, bool resetNowAndThen,
+                        const std::function<void (const std::atomic<bool>& stop)>& otherThreadWork)
+{
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
 
     std::atomic<bool> audioStarted { false }, stop { false };
@@ -28,7 +35,7 @@ TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
         juce::Random random (7);
         audioStarted = true;
 
-        for (int block = 0; block < 3000 && ! stop; ++block)
+        for (int block = 0; block < numBlocks && ! stop; ++block)
         {
             const int n = 1 + random.nextInt (256);
             for (int ch = 0; ch < 2; ++ch)
@@ -43,7 +50,7 @@ TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
                     if (! std::isfinite (view.getSample (ch, i)))
                         ++nonFiniteSamples;
 
-            if (block % 500 == 0)
+            if (resetNowAndThen && block % 500 == 0)
                 processor.reset();
         }
         stop = true;
@@ -52,19 +59,71 @@ TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
     while (! audioStarted)
         std::this_thread::yield();
 
-    juce::Random random (11);
-    int sets = 0;
-    while (! stop && sets < 200000)
-    {
-        const int index = random.nextInt (numParameters);
-        processor.setParameter (index, random.nextFloat());
-        processor.getParameterText (random.nextInt (numParameters));
-        processor.getParameter (random.nextInt (numParameters));
-        ++sets;
-    }
+    otherThreadWork (stop);
     stop = true;
     audio.join();
+    return nonFiniteSamples.load();
+}
+} // namespace
 
-    EXPECT_EQ (nonFiniteSamples.load(), 0);
+TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
+{
+    KestruneNebulastride processor;
+    int sets = 0;
+
+    const auto nonFinite = raceTheAudioThread (processor, 3000, true, [&] (const std::atomic<bool>& stop)
+    {
+        juce::Random random (11);
+        while (! stop && sets < 200000)
+        {
+            const int index = random.nextInt (numParameters);
+            processor.setParameter (index, random.nextFloat());
+            processor.getParameterText (random.nextInt (numParameters));
+            processor.getParameter (random.nextInt (numParameters));
+            ++sets;
+        }
+    });
+
+    EXPECT_EQ (nonFinite, 0);
     EXPECT_GT (sets, 0);
+}
+
+// A host restoring states (and saving them) on its message thread while the
+// audio thread plays: every restore must hand its values over as safely as a
+// parameter change does.
+TEST (ProcessorThreads, StateRestoresRaceTheAudioCallbackSafely)
+{
+    // Two states that differ in every value, the mode and the preset name.
+    juce::MemoryBlock states[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        KestruneNebulastride source;
+        juce::Random random (100 + s);
+        for (int index = 0; index < numParameters; ++index)
+            source.setParameter (index, random.nextFloat());
+        source.setParameter (modeIndex, (float) (1 + s) / 24.0f);
+        source.setPresetName ("State " + juce::String (s));
+        source.uiWidth = 900 + 100 * s;
+        source.uiHeight = 478 + 53 * s;
+        source.getStateInformation (states[s]);
+    }
+
+    KestruneNebulastride processor;
+    int restores = 0;
+
+    const auto nonFinite = raceTheAudioThread (processor, 2000, false, [&] (const std::atomic<bool>& stop)
+    {
+        juce::MemoryBlock saved;
+        while (! stop && restores < 5000)
+        {
+            const auto& state = states[restores % 2];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            processor.getStateInformation (saved);
+            ++restores;
+        }
+    });
+
+    EXPECT_EQ (nonFinite, 0);
+    EXPECT_GT (restores, 0);
+    EXPECT_TRUE (processor.getPresetName().startsWith ("State "));
 }

@@ -132,6 +132,20 @@ HostedPlugin loadBuiltPlugin (HostFormat format, double sampleRate, int blockSiz
     return hosted;
 }
 
+HostedPlugin loadPreparedPlugin (HostFormat format, double sampleRate, int blockSize)
+{
+    auto hosted = loadBuiltPlugin (format, sampleRate, blockSize);
+
+    if (hosted.instance != nullptr)
+    {
+        // Hosted plug-ins start with their buses off; hosts switch them on.
+        hosted.instance->enableAllBuses();
+        hosted.instance->prepareToPlay (sampleRate, blockSize);
+    }
+
+    return hosted;
+}
+
 juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance, HostFormat format,
                                                     const juce::String& kestruneId)
 {

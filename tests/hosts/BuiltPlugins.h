@@ -41,6 +41,10 @@ struct HostedPlugin
 
 HostedPlugin loadBuiltPlugin (HostFormat, double sampleRate, int blockSize);
 
+/** loadBuiltPlugin, then what a host does before it plays: every bus on and
+    prepareToPlay. */
+HostedPlugin loadPreparedPlugin (HostFormat, double sampleRate, int blockSize);
+
 /** The hosted parameter that stands for one of ours, or nullptr. */
 juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance&, HostFormat,
                                                     const juce::String& kestruneId);

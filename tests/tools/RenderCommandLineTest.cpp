@@ -53,6 +53,16 @@ const BadCommandLine badCommandLines[] = {
     { "BpmMissing", { in, out, "--bpm" }, usageError },
     { "BpmZero", { in, out, "--bpm", "0" }, usageError },
     { "BpmNotANumber", { in, out, "--bpm", "fast" }, usageError },
+    { "StateInMissingFile", { in, out, "--state-in" }, usageError },
+    { "StateInTwice", { in, out, "--state-in", "{dir}/a.state", "--state-in", "{dir}/b.state" }, usageError },
+    { "StateOutTwice", { "--state-out", "{dir}/a.state", "--state-out", "{dir}/b.state" }, usageError },
+    { "StateInWithoutAnythingToDo", { "--state-in", "{dir}/text.wav" }, usageError },
+    { "BpmWithoutAudio", { "--bpm", "120", "--state-out", "{dir}/a.state" }, usageError },
+    { "StateInMissing", { in, out, "--state-in", "{dir}/missing.state" }, renderError },
+    { "StateInNotAState", { in, out, "--state-in", "{dir}/text.wav" }, renderError },
+    { "StateInAFolder", { "--state-in", "{dir}/folder", "--state-out", "{dir}/a.state" }, renderError },
+    { "StateOutFolderMissing", { "--set", "Mix=0.2", "--state-out", "{dir}/missing/a.state" }, renderError },
+    { "StateOutIsAFolder", { "--state-out", "{dir}/folder" }, renderError },
     { "DemoWithoutFolder", { "--demo" }, usageError },
     { "DemoWithFiles", { "--demo", "{dir}/demo", in }, usageError },
     { "InputMissing", { "{dir}/missing.wav", out }, renderError },
@@ -161,6 +171,6 @@ TEST_F (RenderToolTest, HelpListsEveryParameterAndExitsCleanly)
         EXPECT_NE (run.standardOutput.find ("\n  " + processor.getParameterName (i).toStdString() + " "), std::string::npos)
             << processor.getParameterName (i);
 
-    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--demo" })
+    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--state-in", "--state-out", "--demo" })
         EXPECT_NE (run.standardOutput.find (option), std::string::npos) << option;
 }

@@ -142,6 +142,31 @@ public:
                 if (! readDemoFolder())
                     return failure();
             }
+            else if (token == "--state-in")
+            {
+                if (! readPath (token, result.commandLine.stateInPath))
+                    return failure();
+            }
+            else if (token == "--state-out")
+            {
+                if (! readPath (token, result.commandLine.stateOutPath))
+                    return failure();
+            }
+            else if (token == "--preset")
+            {
+                if (! readPath (token, result.commandLine.presetPath))
+                    return failure();
+            }
+            else if (token == "--save-preset")
+            {
+                if (! readPath (token, result.commandLine.savePresetPath))
+                    return failure();
+            }
+            else if (token == "--preset-name")
+            {
+                if (! readPresetName())
+                    return failure();
+            }
             else
             {
                 return fail ("unknown option " + quoted (token) + " (see --help)");
@@ -154,6 +179,18 @@ public:
                 return fail ("--demo takes one folder and no other arguments");
 
             result.commandLine.action = CommandLine::Action::demo;
+            result.ok = true;
+            return result;
+        }
+
+        // Without audio files the settings can still be written to files;
+        // options that only shape a render are then a mistake.
+        if (positional.empty() && writesSettingsFiles())
+        {
+            if (blockGiven || bpmGiven || tailGiven)
+                return fail ("--block, --bpm and --tail need the input and output WAV files");
+
+            result.commandLine.action = CommandLine::Action::writeSettings;
             result.ok = true;
             return result;
         }
@@ -272,6 +309,45 @@ private:
         }
 
         result.commandLine.settings.assignments.push_back (assignment);
+        return true;
+    }
+
+    bool writesSettingsFiles() const
+    {
+        return ! result.commandLine.stateOutPath.empty() || ! result.commandLine.savePresetPath.empty();
+    }
+
+    bool readPresetName()
+    {
+        anyRenderOption = true;
+        auto& name = result.commandLine.settings.presetName;
+
+        if (name)
+            return error ("--preset-name is given more than once");
+
+        std::string value;
+
+        if (! takeValue ("--preset-name", value, "a name"))
+            return false;
+
+        name = value;
+        return true;
+    }
+
+    /** A file name after an option that may be given once. */
+    bool readPath (const std::string& option, std::string& path)
+    {
+        anyRenderOption = true;
+
+        if (! path.empty())
+            return error (option + " is given more than once");
+
+        if (! takeValue (option, path, "a file name"))
+            return false;
+
+        if (path.empty())
+            return error (option + " needs a file name");
+
         return true;
     }
 

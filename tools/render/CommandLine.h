@@ -10,14 +10,19 @@ struct CommandLine
 {
     enum class Action
     {
-        render,
+        render,        // IN.wav OUT.wav, then the settings files asked for
+        writeSettings, // no audio: apply the settings and write the files asked for
         demo,
         help
     };
 
     Action action = Action::render;
     std::string inputPath, outputPath; // render
-    RenderSettings settings;           // render
+    RenderSettings settings;           // render, writeSettings
+    std::string stateInPath;           // render, writeSettings: --state-in, empty if not given
+    std::string presetPath;            // render, writeSettings: --preset, empty if not given
+    std::string stateOutPath;          // render, writeSettings: --state-out, empty if not given
+    std::string savePresetPath;        // render, writeSettings: --save-preset, empty if not given
     std::string demoFolder;            // demo
 };
 

@@ -19,10 +19,20 @@ juce::Result chooseBusLayout (KestruneNebulastride& processor, int numInputChann
 
     return juce::Result::ok();
 }
+} // namespace
 
-void applyAssignments (KestruneNebulastride& processor, const std::vector<ParameterAssignment>& assignments)
+void applySettings (KestruneNebulastride& processor, const RenderSettings& settings)
 {
-    for (const auto& assignment : assignments)
+    if (! settings.state.empty())
+        processor.setStateInformation (settings.state.data(), (int) settings.state.size());
+
+    if (! settings.presetPath.empty())
+        processor.loadPresetFile (juce::File (juce::String (settings.presetPath)));
+
+    if (settings.presetName)
+        processor.setPresetName (juce::String (*settings.presetName));
+
+    for (const auto& assignment : settings.assignments)
     {
         const auto index = assignment.parameterIndex;
 
@@ -32,7 +42,6 @@ void applyAssignments (KestruneNebulastride& processor, const std::vector<Parame
             processor.setParameter (index, processor.getValueForText (index, juce::String (assignment.text)));
     }
 }
-} // namespace
 
 juce::Result renderThroughProcessor (KestruneNebulastride& processor,
                                      juce::AudioFormatReader& source,
@@ -55,7 +64,7 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    applyAssignments (processor, settings.assignments);
+    applySettings (processor, settings);
 
     std::optional<FixedTempoPlayHead> playHead;
 

@@ -30,6 +30,16 @@ struct RenderSettings
 {
     static constexpr int defaultBlockSize = 512;
 
+    /** A saved state block (--state-in), restored before the assignments as a
+        host restores a project; empty: none. */
+    std::vector<char> state;
+
+    /** A preset file (--preset), loaded after the state; empty: none. */
+    std::string presetPath;
+
+    /** The preset name (--preset-name), set after the preset; none: kept. */
+    std::optional<std::string> presetName;
+
     std::vector<ParameterAssignment> assignments;
     int blockSize = defaultBlockSize;
     std::optional<double> bpm; // no value: the processor gets no play head

@@ -5,6 +5,7 @@
 #include "Demo.h"
 #include "HelpText.h"
 #include "RenderJob.h"
+#include "SettingsFiles.h"
 #include "TerminalProgress.h"
 
 #include <juce_events/juce_events.h>
@@ -38,17 +39,67 @@ juce::File fileFromArgument (const std::string& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
 }
 
-int render (KestruneNebulastride& processor, const CommandLine& commandLine)
+/** Reads and checks the files the settings start from, the state to restore
+    and the preset to load, before anything is rendered or written. */
+juce::Result readSettingsFiles (CommandLine& commandLine)
 {
-    TerminalProgress progress;
-    const auto result = renderFile (processor,
-                                    fileFromArgument (commandLine.inputPath),
-                                    fileFromArgument (commandLine.outputPath),
-                                    commandLine.settings,
-                                    [&progress] (double done) { progress.update (done); });
-    progress.finish();
+    if (! commandLine.stateInPath.empty())
+        if (auto read = SettingsFiles::readState (fileFromArgument (commandLine.stateInPath), commandLine.settings.state); read.failed())
+            return read;
 
-    return result.failed() ? report (result.getErrorMessage(), exitRenderFailed) : 0;
+    if (! commandLine.presetPath.empty())
+    {
+        const auto preset = fileFromArgument (commandLine.presetPath);
+
+        if (auto checked = SettingsFiles::checkPreset (preset); checked.failed())
+            return checked;
+
+        commandLine.settings.presetPath = preset.getFullPathName().toStdString();
+    }
+
+    return juce::Result::ok();
+}
+
+/** Writes the settings files asked for, from the processor as the settings left it. */
+juce::Result writeSettingsFiles (KestruneNebulastride& processor, const CommandLine& commandLine)
+{
+    if (! commandLine.stateOutPath.empty())
+        if (auto written = SettingsFiles::writeState (processor, fileFromArgument (commandLine.stateOutPath)); written.failed())
+            return written;
+
+    if (! commandLine.savePresetPath.empty())
+        return SettingsFiles::writePreset (processor, fileFromArgument (commandLine.savePresetPath));
+
+    return juce::Result::ok();
+}
+
+int render (KestruneNebulastride& processor, CommandLine commandLine)
+{
+    if (auto read = readSettingsFiles (commandLine); read.failed())
+        return report (read.getErrorMessage(), exitRenderFailed);
+
+    if (commandLine.action == CommandLine::Action::writeSettings)
+    {
+        applySettings (processor, commandLine.settings);
+    }
+    else
+    {
+        TerminalProgress progress;
+        const auto result = renderFile (processor,
+                                        fileFromArgument (commandLine.inputPath),
+                                        fileFromArgument (commandLine.outputPath),
+                                        commandLine.settings,
+                                        [&progress] (double done) { progress.update (done); });
+        progress.finish();
+
+        if (result.failed())
+            return report (result.getErrorMessage(), exitRenderFailed);
+    }
+
+    if (auto written = writeSettingsFiles (processor, commandLine); written.failed())
+        return report (written.getErrorMessage(), exitRenderFailed);
+
+    return 0;
 }
 
 int demo (const CommandLine& commandLine)
@@ -83,6 +134,7 @@ int main (int argc, char* argv[])
             return demo (parsed.commandLine);
 
         case CommandLine::Action::render:
+        case CommandLine::Action::writeSettings:
             break;
     }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Reading XML that someone else handed us: a host's saved state, a preset
+    file, the clipboard.
+
+    The framework's parser descends one stack frame per nesting level, so a
+    few kilobytes of "<a><a><a>..." overflow the stack of whatever thread the
+    host restores on; and it expands document-type entities into markup,
+    which would let a short text stand for nesting no scan of the text can
+    see.  None of our formats nests more than a level or two or declares a
+    document type, so such input is refused before the parser sees it.
+
+    The same scan refuses a start tag that the text ends in the middle of,
+    which the framework's parser accepts with whatever attributes it has read
+    so far: a truncated state would otherwise apply half its values.
+*/
+namespace kestrune::xml
+{
+/** Deeper nesting than this is refused; our own elements have none. */
+constexpr int maxNestingDepth = 64;
+
+/** Parses the text into its document element, or returns nullptr if it is not
+    well-formed, declares a document type or nests deeper than the limit. */
+std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text);
+
+/** Parses bytes of UTF-8 text (a file's contents, say) as parseUntrusted
+    does, after checking that they are UTF-8 at all; a leading byte-order
+    mark is skipped.  Never reads past `size`. */
+std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t size);
+
+/** Unpacks the framework's XML-in-binary block (copyXmlToBinary) as
+    getXmlFromBinary does: more than 8 bytes, the magic number 0x21324356,
+    a length field above 0, then at most that many bytes of UTF-8 text,
+    parsed with parseUntrustedUtf8. */
+std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int size);
+} // namespace kestrune::xml

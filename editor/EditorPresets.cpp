@@ -1,0 +1,126 @@
+// The editor's preset button, menu, save-as and arrows.
+
+#include "editor/KestruneNebulastrideEditor.h"
+
+#include "editor/PresetMenu.h"
+#include "presets/PresetFolders.h"
+
+using namespace kestrune;
+
+void KestruneNebulastrideEditor::setUpPresetFolders()
+{
+    factoryFolder = presetFolder (0);
+    userFolder = presetFolder (1);
+    designerFolder = presetFolder (2);
+
+    // A folder that cannot be made simply lists nothing.
+    for (const auto* folder : { &userFolder, &designerFolder, &factoryFolder })
+        if (folder->getFullPathName().isNotEmpty() && ! folder->isDirectory())
+            folder->createDirectory();
+}
+
+void KestruneNebulastrideEditor::rebuildPresetMenu()
+{
+    auto contents = presetmenu::build (userFolder, factoryFolder, designerFolder);
+    presetMenu = std::move (contents.menu);
+    presetFiles = std::move (contents.presetFiles);
+}
+
+void KestruneNebulastrideEditor::showPresetMenu()
+{
+    presetMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
+                              [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this)] (int id)
+                              {
+                                  if (safeThis != nullptr && id != 0)
+                                      safeThis->handlePresetMenuResult (id);
+                              });
+}
+
+void KestruneNebulastrideEditor::handlePresetMenuResult (int id)
+{
+    switch (id)
+    {
+        case presetmenu::copyId:
+            clipboardText = audioProcessor.getPresetAsText();
+            juce::SystemClipboard::copyTextToClipboard (clipboardText);
+            break;
+
+        case presetmenu::pasteId:
+            clipboardText = juce::SystemClipboard::getTextFromClipboard();
+            audioProcessor.loadPresetFromText (clipboardText);
+            showPresetName();
+            break;
+
+        case presetmenu::saveAsId:
+            launchSaveDialog();
+            break;
+
+        default:
+            if (id >= presetmenu::firstPresetId)
+                loadPresetAt (id - presetmenu::firstPresetId);
+            break;
+    }
+}
+
+void KestruneNebulastrideEditor::launchSaveDialog()
+{
+    // Asynchronous: plug-in hosts run no modal loops of ours. The chooser
+    // lives in the editor, so it closes with it and never calls back into a
+    // deleted editor.
+    saveChooser = std::make_unique<juce::FileChooser> ("Save preset as...", userFolder, "*" + presetmenu::presetExtension);
+
+    const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                       | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    saveChooser->launchAsync (chooserFlags,
+                              [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this)] (const juce::FileChooser& chooser)
+                              {
+                                  const auto chosen = chooser.getResult();
+                                  if (safeThis != nullptr && chosen != juce::File())
+                                      safeThis->savePresetAs (chosen);
+                              });
+}
+
+bool KestruneNebulastrideEditor::savePresetAs (const juce::File& chosenFile)
+{
+    const auto target = presetmenu::saveTarget (chosenFile);
+    const auto previousName = audioProcessor.getPresetName();
+
+    // The file records the preset name, so the name is set before writing.
+    audioProcessor.setPresetName (target.name);
+
+    if (audioProcessor.savePresetFile (target.file))
+    {
+        showPresetName();
+        rebuildPresetMenu();
+        return true;
+    }
+
+    // Nothing was saved: the preset keeps its old name, and the user is told.
+    audioProcessor.setPresetName (previousName);
+    showPresetName();
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save as...",
+                                            "The preset could not be saved to\n" + target.file.getFullPathName(),
+                                            {}, this);
+    return false;
+}
+
+void KestruneNebulastrideEditor::stepPreset (int direction)
+{
+    loadPresetAt (presetmenu::step (presetIndex, presetFiles.size(), direction));
+}
+
+void KestruneNebulastrideEditor::loadPresetAt (int index)
+{
+    // An index outside the list (an empty list) gives an empty path, which
+    // loads nothing.
+    presetIndex = index;
+    audioProcessor.loadPresetFile (presetFiles[index]);
+    showPresetName();
+}
+
+void KestruneNebulastrideEditor::showPresetName()
+{
+    presetButton.setButtonText (audioProcessor.getPresetName());
+    presetButton.repaint();
+}

@@ -1,0 +1,88 @@
+#include "core/UntrustedXml.h"
+
+#include <gtest/gtest.h>
+
+using kestrune::xml::maxNestingDepth;
+using kestrune::xml::parseUntrusted;
+
+namespace
+{
+juce::String nested (int depth, const juce::String& inner = {})
+{
+    juce::String text;
+    for (int i = 0; i < depth; ++i)
+        text << "<a n=\"" << i << "\">";
+    text << inner;
+    for (int i = 0; i < depth; ++i)
+        text << "</a>";
+    return text;
+}
+} // namespace
+
+TEST (UntrustedXml, NestingUpToTheLimitParsesAndBeyondItIsRefused)
+{
+    EXPECT_NE (parseUntrusted (nested (maxNestingDepth)), nullptr);
+    EXPECT_EQ (parseUntrusted (nested (maxNestingDepth + 1)), nullptr);
+
+    // Siblings and self-closing elements do not add depth.
+    juce::String wide ("<root>");
+    for (int i = 0; i < 1000; ++i)
+        wide << "<child/><other></other>";
+    wide << "</root>";
+    EXPECT_NE (parseUntrusted (wide), nullptr);
+}
+
+TEST (UntrustedXml, MarkupInsideQuotesCommentsAndCdataIsNotCounted)
+{
+    // Each would hide real depth if the scan counted it wrongly; each must
+    // still leave the document at exactly the limit, and one more level out.
+    const char* inners[] = {
+        R"(<b v="</a></a></a>"/>)",
+        R"(<b v='<x><x><x>'/>)",
+        "<!-- </a></a></a> -->",
+        "<![CDATA[</a></a></a>]]>",
+        "<?note </a></a> ?>",
+    };
+
+    for (const auto* inner : inners)
+    {
+        SCOPED_TRACE (inner);
+        EXPECT_NE (parseUntrusted (nested (maxNestingDepth - 1, inner)), nullptr);
+        EXPECT_EQ (parseUntrusted (nested (maxNestingDepth + 1, inner)), nullptr);
+    }
+}
+
+TEST (UntrustedXml, RefusesDocumentTypesAndUnterminatedMarkup)
+{
+    EXPECT_NE (parseUntrusted (R"(<?xml version="1.0" encoding="UTF-8"?> <K a="1"/>)"), nullptr);
+
+    const char* refused[] = {
+        R"(<!DOCTYPE K [<!ENTITY e "<a>">]><K>&e;</K>)",
+        "<K><!-- never closed </K>",
+        "<K><![CDATA[ never closed </K>",
+        R"(<K a="never closed/>)",
+        "<K",
+        "",
+        "plain text",
+    };
+
+    for (const auto* text : refused)
+        EXPECT_EQ (parseUntrusted (text), nullptr) << text;
+}
+
+TEST (UntrustedXml, BinaryBlocksNeverReadPastTheirEnd)
+{
+    // A four-byte UTF-8 lead at the very end of the block: decoding it must
+    // not look beyond the block (AddressSanitizer would see it).
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (0x7fffffff);
+    out.write ("<K/>", 4);
+    out.writeByte ((char) 0xf0);
+    const auto block = out.getMemoryBlock();
+    auto heapCopy = std::make_unique<char[]> (block.getSize());
+    std::memcpy (heapCopy.get(), block.getData(), block.getSize());
+
+    EXPECT_EQ (kestrune::xml::parseUntrustedBinary (heapCopy.get(), (int) block.getSize()), nullptr);
+    EXPECT_NE (kestrune::xml::parseUntrustedBinary (heapCopy.get(), (int) block.getSize() - 1), nullptr);
+}

@@ -1,0 +1,89 @@
+#include "editor/EditorTestSupport.h"
+
+using namespace kestrune;
+using namespace kestrune::testing;
+
+namespace
+{
+/** Renders the editor as the window shows it and keeps a PNG of it in the
+    build tree (docs/editor.png is a copy of the one at the design size). */
+juce::Image snapshot (KestruneNebulastrideEditor& editor, const juce::String& fileName)
+{
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+    const juce::File folder (KESTRUNE_SNAPSHOT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return image;
+}
+
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                             + std::abs (p.getBlue() - colour.getBlue()) < 24 ? 1 : 0;
+        }
+    return count;
+}
+
+void expectThePlan (const juce::Image& image, int scale)
+{
+    const auto at = [&image, scale] (int x, int y) { return image.getPixelAt (x * scale, y * scale); };
+
+    EXPECT_EQ (at (5, 5), juce::Colour (0xff0a0922u)) << "background";
+    EXPECT_EQ (at (810, 425), juce::Colour (0xff0a0922u)) << "background";
+
+    // The five panels, between their controls.
+    EXPECT_EQ (at (30, 150), juce::Colour (0xff4d4ddbu)) << "panel of Mix and Width";
+    EXPECT_EQ (at (155, 200), juce::Colour (0xff3e3eb7u)) << "panel of Delay and Warp";
+    EXPECT_EQ (at (478, 200), juce::Colour (0xff313193u)) << "panel of Feedback and Density";
+    EXPECT_EQ (at (603, 230), juce::Colour (0xff252575u)) << "panel of the modulation";
+    EXPECT_EQ (at (708, 230), juce::Colour (0xff1f1b59u)) << "panel of the filters";
+
+    // Outside the rounded corner of the first panel, the background shows.
+    EXPECT_EQ (at (26, 86), juce::Colour (0xff0a0922u));
+
+    // Knob faces are black.
+    EXPECT_EQ (at (80, 165), juce::Colours::black) << "Mix knob face";
+    EXPECT_EQ (at (645, 185), juce::Colours::black) << "ModRate knob face";
+
+    // The title: the brand word in white, the product word in the accent colour.
+    const auto s = [scale] (int x, int y, int w, int h) { return juce::Rectangle<int> (x, y, w, h) * scale; };
+    EXPECT_GT (countNear (image, s (26, 12, 170, 58), juce::Colours::white), 200 * scale * scale);
+    EXPECT_GT (countNear (image, s (196, 12, 300, 58), juce::Colour (0xff7878ffu)), 300 * scale * scale);
+    EXPECT_EQ (countNear (image, s (196, 12, 300, 58), juce::Colours::white), 0);
+
+    // The version text at the top right, the preset name in the accent colour.
+    EXPECT_GT (countNear (image, s (600, 10, 190, 60), juce::Colours::white), 100 * scale * scale);
+    EXPECT_GT (countNear (image, s (470, 338, 275, 28), juce::Colour (0xff7878ffu)), 40 * scale * scale);
+}
+} // namespace
+
+TEST (EditorSnapshot, DesignSize)
+{
+    KestruneNebulastride processor;
+    KestruneNebulastrideEditor editor (processor);
+    const auto image = snapshot (editor, "editor-820x435.png");
+    ASSERT_EQ (image.getWidth(), 820);
+    ASSERT_EQ (image.getHeight(), 435);
+    expectThePlan (image, 1);
+}
+
+TEST (EditorSnapshot, DoubleSize)
+{
+    KestruneNebulastride processor;
+    processor.uiWidth = 1640;
+    processor.uiHeight = 870;
+    KestruneNebulastrideEditor editor (processor);
+    const auto image = snapshot (editor, "editor-1640x870.png");
+    ASSERT_EQ (image.getWidth(), 1640);
+    ASSERT_EQ (image.getHeight(), 870);
+    expectThePlan (image, 2);
+}

@@ -1,0 +1,117 @@
+#include "ArdourSession.h"
+
+#include "RendererRun.h"
+
+namespace
+{
+/** Runs a command to its end; its output, stdout and stderr together. */
+std::pair<int, juce::String> run (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command))
+        return { -1, "cannot start " + command.joinIntoString (" ") };
+
+    auto output = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (120000))
+    {
+        process.kill();
+        return { -1, output + "\n(timed out)" };
+    }
+
+    return { (int) process.getExitCode(), output };
+}
+
+/** Copies a bundle, dated a minute back as an installed plug-in would be.
+
+    Ardour trusts its VST3 scan cache only if it is newer than the module,
+    comparing whole seconds, so a module copied and scanned within the same
+    second would count as changed since its scan and be left out until the
+    next rescan, which only its graphical interface offers. */
+bool copyBundle (const juce::File& bundle, const juce::File& destinationFolder)
+{
+    const auto copy = destinationFolder.getChildFile (bundle.getFileName());
+
+    if (! destinationFolder.createDirectory() || ! bundle.copyDirectoryTo (copy))
+        return false;
+
+    const auto aMinuteAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+
+    for (const auto& entry : juce::RangedDirectoryIterator (copy, true, "*", juce::File::findFilesAndDirectories))
+        entry.getFile().setLastModificationTime (aMinuteAgo);
+
+    return copy.setLastModificationTime (aMinuteAgo);
+}
+} // namespace
+
+ArdourHome::ArdourHome()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getChildFile ("kestrune-ardour-" + juce::Uuid().toString()))
+{
+    folder.createDirectory();
+}
+
+ArdourHome::~ArdourHome()
+{
+    folder.deleteRecursively();
+}
+
+juce::String ArdourHome::installBuiltPlugins()
+{
+    if (juce::String (KESTRUNE_ARDOUR_LUA).isEmpty() || juce::String (KESTRUNE_ARDOUR_VST3_SCANNER).isEmpty())
+        return "ardour7-lua or ardour-vst3-scanner was not found when the build was configured "
+               "(scripts/install-deps.sh installs Debian's ardour package)";
+
+    const juce::File vst3 (KESTRUNE_VST3_BUNDLE), lv2 (KESTRUNE_LV2_BUNDLE);
+
+    if (! copyBundle (vst3, folder.getChildFile (".vst3")) || ! copyBundle (lv2, folder.getChildFile (".lv2")))
+        return "cannot copy the built bundles into " + folder.getFullPathName();
+
+    const auto scan = run ({ "env", "HOME=" + folder.getFullPathName(), "LD_LIBRARY_PATH=/usr/lib/ardour7",
+                             KESTRUNE_ARDOUR_VST3_SCANNER, "--force",
+                             folder.getChildFile (".vst3").getChildFile (vst3.getFileName()).getFullPathName() });
+
+    if (scan.first != 0)
+        return "ardour-vst3-scanner failed (" + juce::String (scan.first) + "):\n" + scan.second;
+
+    return {};
+}
+
+ArdourHome::ScriptRun ArdourHome::runScript (const juce::String& scriptName, const juce::StringArray& arguments) const
+{
+    juce::StringArray command { "env", "HOME=" + folder.getFullPathName(), KESTRUNE_ARDOUR_LUA,
+                                juce::File (KESTRUNE_ARDOUR_SCRIPTS).getChildFile (scriptName).getFullPathName() };
+    command.addArray (arguments);
+
+    ScriptRun result;
+    std::tie (result.exitCode, result.output) = run (command);
+
+    for (const auto& line : juce::StringArray::fromLines (result.output))
+    {
+        auto words = juce::StringArray::fromTokens (line, " \t", {});
+
+        if (words.size() > 1)
+        {
+            const auto first = words[0];
+            words.remove (0);
+            result.lines.emplace (first, words);
+        }
+    }
+
+    return result;
+}
+
+juce::AudioBuffer<float> readStereoPair (const juce::String& leftPath, const juce::String& rightPath)
+{
+    const auto left = readWav (juce::File (leftPath));
+    const auto right = readWav (juce::File (rightPath));
+
+    if (left.getNumChannels() != 1 || right.getNumChannels() != 1 || left.getNumSamples() != right.getNumSamples())
+        return {};
+
+    juce::AudioBuffer<float> stereo (2, left.getNumSamples());
+    stereo.copyFrom (0, 0, left, 0, 0, left.getNumSamples());
+    stereo.copyFrom (1, 0, right, 0, 0, right.getNumSamples());
+    return stereo;
+}

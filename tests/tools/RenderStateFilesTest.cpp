@@ -1,0 +1,90 @@
+// --state-in and --state-out: the renderer reads and writes the very block a
+// host keeps in its project.
+
+#include "RenderToolSupport.h"
+
+#include "support/AudioCompare.h"
+#include "support/StateBlocks.h"
+
+namespace
+{
+class RenderStateFilesTest : public RenderToolTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderToolTest::SetUp();
+
+        juce::AudioBuffer<float> burst (2, 9600);
+        burst.clear();
+        juce::Random random (9);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 2400; ++i)
+                burst.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        writeWavFloat (folder.getChildFile ("in.wav"), 48000, burst);
+    }
+
+    juce::AudioBuffer<float> renderTo (const juce::String& name, std::vector<std::string> options)
+    {
+        std::vector<std::string> arguments { pathOf ("in.wav"), pathOf (name), "--tail", "0.5" };
+        arguments.insert (arguments.end(), options.begin(), options.end());
+        const auto run = runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.standardError;
+        return readWav (folder.getChildFile (name)).audio;
+    }
+};
+} // namespace
+
+TEST_F (RenderStateFilesTest, AStateWrittenWithoutAudioRestoresTheSettings)
+{
+    // Settings that take effect at once either way: a restore snaps the
+    // delay and warp to their targets, where settings made one by one glide.
+    const std::vector<std::string> settings { "--set", "Mix=0.7", "--text", "Density=40", "--set", "Feedback=0.6",
+                                              "--text", "Mode=1", "--set", "Width=0.25" };
+    auto writeOnly = settings;
+    writeOnly.insert (writeOnly.end(), { "--state-out", pathOf ("settings.state") });
+    const auto run = runRenderer (writeOnly);
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+    EXPECT_TRUE (run.standardOutput.empty()) << run.standardOutput;
+
+    // The file is the processor's own state block: a processor restores it.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (folder.getChildFile ("settings.state").loadFileAsData (block));
+    KestruneNebulastride restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (restored.getParameter (parameterIndex (restored, "Mix")), 0.7f);
+    EXPECT_EQ (restored.getParameterText (parameterIndex (restored, "Density")), "40.0 %");
+
+    // A render from the state sounds like a render from the settings, and
+    // saves the same state back.
+    const auto fromSettings = renderTo ("from-settings.wav", settings);
+    const auto fromState = renderTo ("from-state.wav", { "--state-in", pathOf ("settings.state"), "--state-out", pathOf ("again.state") });
+    EXPECT_TRUE (kestrune::testing::identicalAudio (fromSettings, fromState));
+
+    juce::MemoryBlock again;
+    ASSERT_TRUE (folder.getChildFile ("again.state").loadFileAsData (again));
+    EXPECT_TRUE (again == block);
+}
+
+TEST_F (RenderStateFilesTest, SettingsAfterTheStateWinAndAForeignStateIsRefused)
+{
+    const auto stateFile = folder.getChildFile ("wet.state");
+    ASSERT_EQ (runRenderer ({ "--set", "Mix=1", "--state-out", stateFile.getFullPathName().toStdString() }).exitCode, 0);
+
+    // Mix 0 after the state gives the input back exactly.
+    const auto dry = renderTo ("dry.wav", { "--state-in", stateFile.getFullPathName().toStdString(), "--set", "Mix=0" });
+    const auto input = readWav (folder.getChildFile ("in.wav")).audio;
+    ASSERT_EQ (dry.getNumChannels(), 2);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (dry.getSample (0, i), input.getSample (0, i)) << "sample " << i;
+
+    // Another plug-in's element unpacks, but restores nothing: refused, with
+    // the reason, before anything is written.
+    const auto foreign = kestrune::testing::binaryOf (R"(<OtherPlugin Mix="0.3"/>)");
+    ASSERT_TRUE (folder.getChildFile ("foreign.state").replaceWithData (foreign.getData(), foreign.getSize()));
+    const auto run = runRenderer ({ pathOf ("in.wav"), pathOf ("never.wav"), "--state-in", pathOf ("foreign.state") });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_NE (run.standardError.find ("is not a saved KestruneNebulastride state"), std::string::npos) << run.standardError;
+    EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+}
