@@ -1,4 +1,5 @@
 #include "editor/EditorTestSupport.h"
+#include "support/IgnoreXErrors.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -7,20 +8,6 @@ namespace kestrune::testing
 {
 namespace
 {
-/** Without a window manager the framework asks about window-manager
-    properties that do not exist, and X reports an error for each. Xlib's
-    default handler would end the program; hosts (and the framework in its
-    own standalone apps) install a handler that ignores them, so do we. */
-void ignoreXErrorsAsHostsDo()
-{
-    using Handler = int (*) (void* display, void* event);
-    using SetHandler = Handler (*) (Handler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler (+[] (void*, void*) { return 0; });
-}
-
 /** One GUI session for the whole test program, with a private home folder so
     that the preset folders the editor creates and reads are the test's own. */
 class GuiEnvironment : public ::testing::Environment
