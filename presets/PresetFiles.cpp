@@ -24,6 +24,11 @@ void KestruneNebulastride::loadPresetFile (const juce::File& presetFile)
 
 bool KestruneNebulastride::savePresetFile (const juce::File& presetFile)
 {
+    // The write ends by renaming over the target, which would replace an
+    // empty folder of that name.
+    if (presetFile.isDirectory() || presetFile.getFullPathName().isEmpty())
+        return false;
+
     // The framework's default text format is the file format: its header,
     // CR LF line ends, lines wrapped at 60 characters.  It writes a temporary
     // file and moves it over the target only when complete.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything in Release (build/), installs the plug-ins for the current
-# user (~/.vst3 and ~/.lv2, replacing older copies) and renders the demo
-# phrase through every mode into demo/.
+# user (~/.vst3 and ~/.lv2, replacing older copies) and the factory presets
+# (into ~/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory),
+# and renders the demo phrase through every mode into demo/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,24 +14,27 @@ cmake --build "$build" -j "$jobs"
 
 artefacts="$build/KestruneNebulastride_artefacts/Release"
 
-# Copies a bundle folder into a plug-in folder. The copy is made beside the
-# old one and then swapped in, so a host never sees half a bundle.
-install_bundle()
+# Copies a folder to DESTINATION/NAME. The copy is made beside the old one
+# and then swapped in, so a host never sees half a bundle or half a library.
+install_folder()
 {
-    local bundle="$1" destination="$2"
-    local name
-    name="$(basename "$bundle")"
+    local source="$1" destination="$2" name="$3"
 
     mkdir -p "$destination"
     rm -rf "$destination/.$name.new"
-    cp -R "$bundle" "$destination/.$name.new"
+    cp -R "$source" "$destination/.$name.new"
     rm -rf "${destination:?}/$name"
     mv "$destination/.$name.new" "$destination/$name"
     echo "Installed $destination/$name"
 }
 
-install_bundle "$artefacts/VST3/KestruneNebulastride.vst3" "$HOME/.vst3"
-install_bundle "$artefacts/LV2/KestruneNebulastride.lv2" "$HOME/.lv2"
+install_folder "$artefacts/VST3/KestruneNebulastride.vst3" "$HOME/.vst3" KestruneNebulastride.vst3
+install_folder "$artefacts/LV2/KestruneNebulastride.lv2" "$HOME/.lv2" KestruneNebulastride.lv2
+
+# The factory presets go into the Factory folder the plug-in reads on Linux
+# when none is installed machine-wide: under the user's own application data
+# folder, since the machine-wide one (/opt) is not the user's to write.
+install_folder "$root/presets/factory" "$HOME/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets" Factory
 
 "$build/tools/render/kestrune-render" --demo "$root/demo"
 echo "Demo rendered into $root/demo"

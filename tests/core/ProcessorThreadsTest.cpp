@@ -88,13 +88,14 @@ TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
     EXPECT_GT (sets, 0);
 }
 
-// A host restoring states (and saving them) on its message thread while the
-// audio thread plays: every restore must hand its values over as safely as a
-// parameter change does.
-TEST (ProcessorThreads, StateRestoresRaceTheAudioCallbackSafely)
+// A host restoring states (and saving them), and the editor loading and
+// copying presets, on the message thread while the audio thread plays: each
+// must hand its values over as safely as a parameter change does.
+TEST (ProcessorThreads, StateRestoresAndPresetLoadsRaceTheAudioCallbackSafely)
 {
     // Two states that differ in every value, the mode and the preset name.
     juce::MemoryBlock states[2];
+    juce::String presets[2];
     for (int s = 0; s < 2; ++s)
     {
         KestruneNebulastride source;
@@ -106,6 +107,7 @@ TEST (ProcessorThreads, StateRestoresRaceTheAudioCallbackSafely)
         source.uiWidth = 900 + 100 * s;
         source.uiHeight = 478 + 53 * s;
         source.getStateInformation (states[s]);
+        presets[s] = source.getPresetAsText();
     }
 
     KestruneNebulastride processor;
@@ -119,6 +121,8 @@ TEST (ProcessorThreads, StateRestoresRaceTheAudioCallbackSafely)
             const auto& state = states[restores % 2];
             processor.setStateInformation (state.getData(), (int) state.getSize());
             processor.getStateInformation (saved);
+            processor.loadPresetFromText (presets[(restores + 1) % 2]);
+            processor.getPresetAsText();
             ++restores;
         }
     });

@@ -275,7 +275,7 @@ TEST (StatePersistence, HostileValuesAreStoredOrIgnoredAndTheAudioStaysFinite)
     auto processor = makePreparedProcessor();
     restoreXml (*processor, R"(<KestruneNebulastride Mix="1e30" DelaySync="-7" DelayNote="nan" Delay_Ms="1e30" )"
                             R"(DelayWarp="-1e30" Feedback="inf" Density="1e300" Width="-5" LowCut="-1e9" )"
-                            R"(HighCut="1e9" ModRate="1e30" ModDepth="1e30" Mode="1e30"/>)");
+                            R"(HighCut="-1e9" ModRate="1e30" ModDepth="1e30" Mode="1e30"/>)");
 
     // Finite values are stored as given (the host may send them too); values
     // that are not finite numbers change nothing.

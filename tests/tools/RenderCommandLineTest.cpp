@@ -63,6 +63,13 @@ const BadCommandLine badCommandLines[] = {
     { "StateInAFolder", { "--state-in", "{dir}/folder", "--state-out", "{dir}/a.state" }, renderError },
     { "StateOutFolderMissing", { "--set", "Mix=0.2", "--state-out", "{dir}/missing/a.state" }, renderError },
     { "StateOutIsAFolder", { "--state-out", "{dir}/folder" }, renderError },
+    { "PresetMissingFile", { in, out, "--preset" }, usageError },
+    { "PresetNameTwice", { "--preset-name", "A", "--preset-name", "B", "--save-preset", "{dir}/a.kpreset" }, usageError },
+    { "SavePresetTwice", { "--save-preset", "{dir}/a.kpreset", "--save-preset", "{dir}/b.kpreset" }, usageError },
+    { "PresetMissing", { in, out, "--preset", "{dir}/missing.kpreset" }, renderError },
+    { "PresetNotAPreset", { in, out, "--preset", "{dir}/text.wav" }, renderError },
+    { "SavePresetFolderMissing", { "--save-preset", "{dir}/missing/a.kpreset" }, renderError },
+    { "SavePresetIsAFolder", { "--save-preset", "{dir}/folder" }, renderError },
     { "DemoWithoutFolder", { "--demo" }, usageError },
     { "DemoWithFiles", { "--demo", "{dir}/demo", in }, usageError },
     { "InputMissing", { "{dir}/missing.wav", out }, renderError },
@@ -171,6 +178,7 @@ TEST_F (RenderToolTest, HelpListsEveryParameterAndExitsCleanly)
         EXPECT_NE (run.standardOutput.find ("\n  " + processor.getParameterName (i).toStdString() + " "), std::string::npos)
             << processor.getParameterName (i);
 
-    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--state-in", "--state-out", "--demo" })
+    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--state-in", "--state-out",
+                                "--preset", "--preset-name", "--save-preset", "--demo" })
         EXPECT_NE (run.standardOutput.find (option), std::string::npos) << option;
 }

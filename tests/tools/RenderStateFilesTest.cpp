@@ -88,3 +88,36 @@ TEST_F (RenderStateFilesTest, SettingsAfterTheStateWinAndAForeignStateIsRefused)
     EXPECT_NE (run.standardError.find ("is not a saved KestruneNebulastride state"), std::string::npos) << run.standardError;
     EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
 }
+
+TEST_F (RenderStateFilesTest, PresetsLoadBeforeTheSettingsAndSaveWhatWasGiven)
+{
+    // A preset written from settings, with a name, without rendering.
+    const auto run = runRenderer ({ "--preset-name", "Dark Hall", "--text", "Mode=4", "--set", "Mix=1", "--text", "HighCut=2000",
+                                    "--save-preset", pathOf ("Dark Hall.kpreset") });
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+
+    KestruneNebulastride loaded;
+    loaded.loadPresetFile (folder.getChildFile ("Dark Hall.kpreset"));
+    EXPECT_EQ (loaded.getPresetName(), "Dark Hall");
+    EXPECT_EQ (loaded.getParameterText (parameterIndex (loaded, "Mode")), "Sagittarius");
+    EXPECT_EQ (loaded.getParameter (parameterIndex (loaded, "Mix")), 1.0f);
+
+    // --preset applies before --set: Mix 0 after it gives the input back,
+    // and the preset's name is what a saved preset keeps.
+    const auto dry = renderTo ("dry.wav", { "--preset", pathOf ("Dark Hall.kpreset"), "--set", "Mix=0",
+                                            "--save-preset", pathOf ("Resaved.kpreset") });
+    const auto input = readWav (folder.getChildFile ("in.wav")).audio;
+    ASSERT_EQ (dry.getNumChannels(), 2);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_EQ (dry.getSample (1, i), input.getSample (1, i)) << "sample " << i;
+
+    KestruneNebulastride resaved;
+    resaved.loadPresetFile (folder.getChildFile ("Resaved.kpreset"));
+    EXPECT_EQ (resaved.getPresetName(), "Dark Hall");
+    EXPECT_EQ (resaved.getParameter (parameterIndex (resaved, "Mix")), 0.0f);
+    EXPECT_EQ (resaved.getParameterText (parameterIndex (resaved, "Mode")), "Sagittarius");
+
+    // A preset and a render from it agree with the same settings given directly.
+    EXPECT_TRUE (kestrune::testing::identicalAudio (renderTo ("a.wav", { "--preset", pathOf ("Dark Hall.kpreset") }),
+                                                    renderTo ("b.wav", { "--text", "Mode=4", "--set", "Mix=1", "--text", "HighCut=2000" })));
+}
