@@ -294,6 +294,18 @@ float ReverbEngine::delayBehindWrite (int line) const noexcept
     return static_cast<float> (std::fabs (static_cast<double> (sum)) + 33.0);
 }
 
+void ReverbEngine::feedLoopIntoLines (const int* lineIndices, int count, float loopGain) noexcept
+{
+    for (int channel = 0; channel < count; ++channel)
+    {
+        const AudioBlock& input = q[channel & 1];
+        AudioBlock& loop = p[lineIndices[channel]];
+        for (int k = 0; k < blockLength; ++k)
+            loop[k] = loop[k] * loopGain + input[k];
+        lines[lineIndices[channel]].writeBlock (loop);
+    }
+}
+
 void ReverbEngine::readLines (int numLines, std::uint32_t readAfterWrite) noexcept
 {
     DelayLine::BlockRead reads[16];
@@ -324,15 +336,7 @@ void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
 
     injectInput();
 
-    for (int line = 0; line < numLines; ++line)
-    {
-        const AudioBlock& input = q[line & 1];
-        for (int k = 0; k < blockLength; ++k)
-            p[line][k] = p[line][k] * feedback + input[k];
-    }
-
-    for (int line = 0; line < numLines; ++line)
-        lines[line].writeBlock (p[line]);
+    feedLoopIntoLines (allLines, numLines, feedback);
 
     // Written before read, so one sample is the shortest delay.
     readLines (numLines, 0xffffu);

@@ -183,6 +183,11 @@ private:
         left (even lines) and right (odd lines), then mixed and fed back. */
     void runEchoNetwork (int numLines, float tapGain) noexcept;
 
+    /** The entry of a loop: line block p[lineIndices[k]] (the loop's return)
+        = p * loopGain + the input of channel k (left for even k, right for
+        odd k), then written into its line. */
+    void feedLoopIntoLines (const int* lineIndices, int count, float loopGain) noexcept;
+
     /** Reads lines 0..numLines-1 in one batch, line n into the line block
         p[n]: the lines whose bit is set in readAfterWrite were written in this
         block step (tap + offset + 1), the others are read behind the write

@@ -26,16 +26,7 @@ void ReverbEngine::greatAnnihilatorBlockStep() noexcept
     static constexpr int delayLines[4] = { 0, 4, 8, 12 };
 
     // Channel k's block p[4k] holds its loop output of the previous block.
-    for (int channel = 0; channel < 4; ++channel)
-    {
-        const AudioBlock& input = q[channel & 1];
-        AudioBlock& loop = p[delayLines[channel]];
-        for (int k = 0; k < blockLength; ++k)
-            loop[k] = loop[k] * g + input[k];
-    }
-
-    for (int line : delayLines)
-        lines[line].writeBlock (p[line]);
+    feedLoopIntoLines (delayLines, 4, g);
 
     // Read after the write, with at least 33 samples of delay: only a delay
     // longer than the line could reach the block just written.

@@ -37,16 +37,7 @@ void ReverbEngine::hydraBlockStep() noexcept
 
     // Channel l's block p[2l] holds its allpass output of the previous block:
     // the loop's return.
-    for (int channel = 0; channel < 8; ++channel)
-    {
-        const AudioBlock& input = q[channel & 1];
-        AudioBlock& loop = p[delayLines[channel]];
-        for (int k = 0; k < blockLength; ++k)
-            loop[k] = loop[k] * feedback + input[k];
-    }
-
-    for (int line : delayLines)
-        lines[line].writeBlock (p[line]);
+    feedLoopIntoLines (delayLines, 8, feedback);
 
     // Even lines were just written (one sample at least); the odd lines are
     // read before their write.
