@@ -1,3 +1,4 @@
+#include "support/AudioCompare.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ std::vector<float> noise (size_t n, unsigned seed, float level = 0.5f)
     return v;
 }
 
-double energy (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
-{
-    double sum = 0;
-    for (size_t i = from; i < std::min (to, v.size()); ++i)
-        sum += (double) v[i] * v[i];
-    return sum;
-}
 } // namespace
 
 TEST (Processor, AcceptsExactlyTheThreeLayouts)
@@ -76,7 +70,7 @@ TEST (Processor, OutputGuardMutesBothChannelsAboveTwelveDecibels)
             left[i] = (i & 1) ? c.leftRms : -c.leftRms;
         guard.apply (left.data(), right.data(), 64);
         EXPECT_EQ (guard.muted, c.muted);
-        EXPECT_EQ (energy (right) == 0.0, c.muted);
+        EXPECT_EQ (energyOf (right) == 0.0, c.muted);
         EXPECT_NEAR (guard.levelLeftDb, 20.0f * std::log10 (c.leftRms), 1e-3);
     }
 
@@ -88,7 +82,7 @@ TEST (Processor, OutputGuardMutesBothChannelsAboveTwelveDecibels)
     right[5] = std::numeric_limits<float>::quiet_NaN();
     guard.apply (left.data(), right.data(), 64);
     EXPECT_TRUE (guard.muted);
-    EXPECT_EQ (energy (left) + energy (right), 0.0);
+    EXPECT_EQ (energyOf (left) + energyOf (right), 0.0);
 }
 
 TEST (Processor, HostValuesFarOutsideTheRangeNeverReachTheHostAsNaN)
@@ -126,7 +120,7 @@ TEST (Processor, DryMixPassesInputExactlyAndFullWetIsSilentForTheFirstBlock)
     // Only the dry gain's rounding residue (cos of pi/2 in float) remains.
     for (int i = 0; i < 32; ++i)
         EXPECT_LT (std::abs (wl[(size_t) i]), 1e-7f);
-    EXPECT_GT (energy (wl, 32), 1.0);
+    EXPECT_GT (energyOf (wl, 32), 1.0);
 }
 
 TEST (Processor, MonoLayoutsDuplicateTheInputAndKeepTheRightOutputOnOneChannel)
@@ -195,7 +189,7 @@ TEST (Processor, ModeChangeClearAndResetSilenceTheWetPath)
         settleSmoothing (*processor);
         processStereo (*processor, burst, burst);
         auto [beforeL, beforeR] = processStereo (*processor, silence, silence);
-        ASSERT_GT (energy (beforeL), 1.0);
+        ASSERT_GT (energyOf (beforeL), 1.0);
 
         if (action == 0)
             processor->setParameter (modeIndex, 1.5f / 24.0f); // still Gemini, yet it clears
@@ -205,8 +199,8 @@ TEST (Processor, ModeChangeClearAndResetSilenceTheWetPath)
             processor->reset();
 
         auto [afterL, afterR] = processStereo (*processor, silence, silence);
-        EXPECT_LT (energy (afterL), 1e-20);
-        EXPECT_LT (energy (afterR), 1e-20);
+        EXPECT_LT (energyOf (afterL), 1e-20);
+        EXPECT_LT (energyOf (afterR), 1e-20);
     }
 }
 

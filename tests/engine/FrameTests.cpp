@@ -1,3 +1,4 @@
+#include "support/AudioCompare.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,7 @@ TEST (Frame, SampleRateChangeResizesAndSilencesUnchangedRateKeepsEverything)
 
     processor->prepareToPlay (48000, 512); // same rate: nothing happens
     auto [sameL, sameR] = processStereo (*processor, silence, silence);
-    double energy = 0;
-    for (float x : sameL)
-        energy += (double) x * x;
-    EXPECT_GT (energy, 1.0);
+    EXPECT_GT (energyOf (sameL), 1.0);
     EXPECT_EQ (engine.line (0).getSize(), 131072);
 
     processor->setPlayConfigDetails (2, 2, 96000, 512);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AudioCompare.h"
 #include "support/ProcessorHarness.h"
 
 #include <cmath>
@@ -55,11 +56,4 @@ inline std::vector<double> throughOutputStage (const std::vector<double>& x, flo
     return y;
 }
 
-inline double energyOf (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
-{
-    double sum = 0;
-    for (size_t i = from; i < std::min (to, v.size()); ++i)
-        sum += (double) v[i] * v[i];
-    return sum;
-}
 } // namespace kestrune::testing

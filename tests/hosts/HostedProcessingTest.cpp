@@ -1,5 +1,6 @@
 #include "BuiltPlugins.h"
 #include "RendererRun.h"
+#include "support/AudioCompare.h"
 #include "support/TempoPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+using kestrune::testing::exactText;
+using kestrune::testing::rms;
 
 namespace
 {
@@ -109,24 +113,7 @@ juce::AudioBuffer<float> playThroughHost (juce::AudioPluginInstance& plugin, con
     return stream;
 }
 
-/** Enough digits that the renderer parses back the very same float. */
-juce::String exactText (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.9g", (double) value);
-    return text;
-}
 
-double rms (const juce::AudioBuffer<float>& audio, int start, int end)
-{
-    double sum = 0.0;
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = start; i < end; ++i)
-            sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
-
-    return std::sqrt (sum / (double) (audio.getNumChannels() * (end - start)));
-}
 
 class HostedProcessingTest : public ::testing::TestWithParam<std::tuple<HostFormat, ProcessingCase>>
 {

@@ -2,7 +2,12 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace kestrune::testing
 {
@@ -17,5 +22,36 @@ inline bool identicalAudio (const juce::AudioBuffer<float>& a, const juce::Audio
             return false;
 
     return true;
+}
+
+/** Sum of squares of v[from, to). */
+inline double energyOf (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
+{
+    double sum = 0;
+    for (size_t i = from; i < std::min (to, v.size()); ++i)
+        sum += (double) v[i] * v[i];
+    return sum;
+}
+
+/** RMS over every channel of samples [start, end); the whole buffer by default. */
+inline double rms (const juce::AudioBuffer<float>& audio, int start = 0, int end = -1)
+{
+    if (end < 0)
+        end = audio.getNumSamples();
+
+    double sum = 0.0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = start; i < end; ++i)
+            sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
+
+    return std::sqrt (sum / (double) std::max (1, audio.getNumChannels() * (end - start)));
+}
+
+/** Enough digits that a float parses back as the very same float. */
+inline juce::String exactText (float value)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%.9g", (double) value);
+    return text;
 }
 } // namespace kestrune::testing

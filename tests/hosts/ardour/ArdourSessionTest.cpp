@@ -12,6 +12,9 @@
 
 #include <cstdio>
 
+using kestrune::testing::exactText;
+using kestrune::testing::rms;
+
 namespace
 {
 struct Setting
@@ -31,23 +34,7 @@ const Setting settings[] = {
 // -100 dB relative to the signal.
 constexpr double tolerance = 1.0e-5;
 
-juce::String exactText (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.9g", (double) value);
-    return text;
-}
 
-double rms (const juce::AudioBuffer<float>& audio)
-{
-    double sum = 0.0;
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
-
-    return std::sqrt (sum / juce::jmax (1, audio.getNumChannels() * audio.getNumSamples()));
-}
 
 /** RMS of the difference over the RMS of the reference. */
 double relativeDifference (const juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& reference)
