@@ -66,11 +66,16 @@ void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
 
     engine.setSampleRate (static_cast<int> (getSampleRate()));
-    const int mode = engine.beginCallback();
 
     if (auto* hostPlayHead = getPlayHead())
         if (const auto position = hostPlayHead->getPosition())
             applyTempo (static_cast<float> (position->getBpm().orFallback (120.0)));
+
+    // Clears and snaps asked for since the last block happen here, the snap
+    // after the tempo step: a state restored with a synced delay then starts
+    // at the time the host's tempo gives, instead of gliding there from the
+    // time it was saved with.
+    const int mode = engine.beginCallback();
 
     const int lastChannel = buffer.getNumChannels() - 1;
     const float* inL = buffer.getReadPointer (0);

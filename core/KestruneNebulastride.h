@@ -121,6 +121,17 @@ public:
     /** The parameters and preset name as one line of XML, without header. */
     juce::String getPresetAsText();
 
+    /** The tempo step of a callback: a new host tempo moves a synced delay,
+        and the delay in use becomes the engine's target.  processBlock runs
+        it with the play head's tempo; an offline render runs it once before
+        its first block, with the transport's tempo. */
+    void applyTempo (float beatsPerMinute);
+
+    /** Lets the delay and warp start at their targets with the next block
+        instead of gliding there, as a restored state or a loaded preset file
+        does. */
+    void snapSmoothedDelayAndWarp();
+
     kestrune::ReverbEngine& getEngine() noexcept { return engine; }
     const OutputGuard& getOutputGuard() const noexcept { return guard; }
 
@@ -132,9 +143,7 @@ private:
     std::unique_ptr<juce::XmlElement> createPresetElement();
     void applyPreset (const juce::XmlElement&, bool snapDelayAndWarp);
 
-    void applyTempo (float bpm);
     void pushDelayTimeIntoDelayMs();
-    void snapSmoothedDelayAndWarp();
 
     // What the DelayNote text appends: set whenever the DelaySync text is formed.
     enum class NoteSuffix : int { none, dotted, triplet };

@@ -1,10 +1,12 @@
 // From parameter values to the coefficients the networks read.
 //
-// Every formula runs in single precision in the order written; sine, cosine
-// and exponential are taken in double precision and rounded to float, so a
-// given parameter value gives the same coefficient bit for bit everywhere.
+// Every formula runs in single precision in the order written, with the
+// rounding rules of engine/CoefficientFormulas.h, so a given parameter value
+// gives the same coefficient bit for bit everywhere.
 
 #include "engine/ReverbEngine.h"
+
+#include "engine/CoefficientFormulas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +16,6 @@ namespace kestrune
 namespace
 {
 constexpr float pi = 3.14159265f;
-
-float sinf64 (float x) noexcept { return static_cast<float> (std::sin (static_cast<double> (x))); }
-float cosf64 (float x) noexcept { return static_cast<float> (std::cos (static_cast<double> (x))); }
-float expf64 (float x) noexcept { return static_cast<float> (std::exp (static_cast<double> (x))); }
 
 /** Truncation toward zero that saturates instead of overflowing, for values
     a host pushed far outside their range. */
@@ -50,8 +48,8 @@ void ReverbEngine::updateParameter (int index) noexcept
         {
             // Equal-power crossfade between dry and wet.
             const float angle = value * 0.01f * pi * 0.5f;
-            c.wetGain = sinf64 (angle);
-            c.dryGain = cosf64 (angle);
+            c.wetGain = formulas::sine (angle);
+            c.dryGain = formulas::cosine (angle);
             break;
         }
 
@@ -71,13 +69,8 @@ void ReverbEngine::updateParameter (int index) noexcept
             break;
 
         case delayWarpIndex:
-        {
-            // The cube keeps the first half of the control subtle; at 100 % the
-            // ratio between neighbouring taps is 1 - 0.7071^3.
-            const auto b = static_cast<float> (static_cast<double> (value) * 0.007071);
-            c.warpTarget = 1.0f - b * b * b;
+            c.warpTarget = formulas::warpRatio (value);
             break;
-        }
 
         case clearIndex:
         {
@@ -110,18 +103,14 @@ void ReverbEngine::updateParameter (int index) noexcept
             // +100 % keeps the channels, 0 % sums them, -100 % swaps them.
             const float w = value / 100.0f;
             const float angle = (w * 0.5f + 0.5f) * pi * 0.5f;
-            c.widthA = sinf64 (angle);
-            c.widthB = cosf64 (angle);
+            c.widthA = formulas::sine (angle);
+            c.widthB = formulas::cosine (angle);
             break;
         }
 
         case lowCutIndex:
         {
-            // Bilinear-style first-order high-pass: pole at (C - 1)/(C + 1).
-            const float f = std::max (value, 5.0f);
-            const auto x = static_cast<float> (1.0 / (static_cast<double> (f) * 6.28318));
-            const float bigC = (2.0f * fs) * x;
-            const float k = (1.0f - bigC) / (1.0f + bigC);
+            const float k = formulas::lowCutCoefficient (value, fs);
             c.lowCut = k;
             for (auto& filter : lowCutFilters)
                 filter.setCoefficient (k);
@@ -129,8 +118,7 @@ void ReverbEngine::updateParameter (int index) noexcept
         }
 
         case highCutIndex:
-            // One-pole low-pass with a time constant of 1 / (2 pi f).
-            c.highCut = 1.0f - expf64 (value * (-6.2831855f) / fs);
+            c.highCut = formulas::highCutCoefficient (value, fs);
             break;
 
         case modRateIndex:
@@ -139,13 +127,8 @@ void ReverbEngine::updateParameter (int index) noexcept
             break;
 
         case modDepthIndex:
-        {
-            // In samples: 500 at 48 kHz and full depth (about 10.4 ms at any
-            // rate), rising with the square of the setting.
-            const float amount = value * 0.01f;
-            c.depthTarget = (fs / 48000.0f) * (amount * amount * 500.0f);
+            c.depthTarget = formulas::modulationDepth (value, fs);
             break;
-        }
 
         case modeIndex:
         {
@@ -227,16 +210,14 @@ void ReverbEngine::setDelayTargetFromTime() noexcept
 void ReverbEngine::setRotationAngle (float angle) noexcept
 {
     coefficients.densityAngle = angle;
-    const float s = sinf64 (angle);
-    const float co = cosf64 (angle);
+    const float s = formulas::sine (angle);
+    const float co = formulas::cosine (angle);
     for (auto& rotation : rotations)
         rotation.setAngle (s, co);
 }
 
 void ReverbEngine::updateLfoIncrement() noexcept
 {
-    // One LFO cycle is 2^32 phase units, advanced once per 32-sample block.
-    const float increment = coefficients.modRate.get() * 256.0f / (coefficients.sampleRate.get() / 32.0f) * 16777216.0f;
-    coefficients.lfoIncrement = truncateToInt (increment);
+    coefficients.lfoIncrement = truncateToInt (formulas::lfoIncrement (coefficients.modRate.get(), coefficients.sampleRate.get()));
 }
 } // namespace kestrune

@@ -1,5 +1,6 @@
 #include "engine/ReverbEngine.h"
 
+#include "engine/CoefficientFormulas.h"
 #include "engine/ModeIndex.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ constexpr float pi = 3.14159265f;
 // size the lines from nonsense (or divide by zero), so it is ignored.
 constexpr int lowestSampleRate = 1;
 constexpr int highestSampleRate = 1536000;
-
-float singleFromDouble (double x) noexcept { return static_cast<float> (x); }
 } // namespace
 
 ReverbEngine::ReverbEngine()
@@ -25,16 +24,16 @@ ReverbEngine::ReverbEngine()
     {
         const float evenAngle = static_cast<float> (2 * j) * pi * 0.125f;
         const float oddAngle = static_cast<float> (2 * j + 1) * pi * 0.125f;
-        sinEven[j] = singleFromDouble (std::sin (static_cast<double> (evenAngle)));
-        sinOdd[j] = singleFromDouble (std::sin (static_cast<double> (oddAngle)));
-        cosEven[j] = singleFromDouble (std::cos (static_cast<double> (evenAngle)));
-        cosOdd[j] = singleFromDouble (std::cos (static_cast<double> (oddAngle)));
+        sinEven[j] = formulas::sine (evenAngle);
+        sinOdd[j] = formulas::sine (oddAngle);
+        cosEven[j] = formulas::cosine (evenAngle);
+        cosOdd[j] = formulas::cosine (oddAngle);
     }
 
     for (int k = 0; k <= 256; ++k)
     {
         const float angle = static_cast<float> (k) * 0.00390625f * 6.283185f;
-        sineTable[k] = singleFromDouble (std::sin (static_cast<double> (angle)));
+        sineTable[k] = formulas::sine (angle);
     }
 
     for (auto& line : lines)
@@ -43,8 +42,9 @@ ReverbEngine::ReverbEngine()
     for (int i = 0; i < numParameters; ++i)
         parameters[i].load (parameterTable[i]);
 
-    const float rate = coefficients.sampleRate;
-    control.paramSmooth = 1.0f - singleFromDouble (std::exp (static_cast<double> (-1000.0f / ((rate / 32.0f) * 300.0f))));
+    // The LFO smoother starts from a round value and takes its exact corner
+    // only when the sample rate first changes.
+    control.paramSmooth = formulas::parameterSmoothing (coefficients.sampleRate);
     control.lfoSmooth = 0.001f;
 
     constructed = true;
@@ -78,10 +78,14 @@ void ReverbEngine::setSampleRate (int newSampleRate)
         updateParameter (index);
     updateLfoIncrement();
 
-    // 300 ms one-pole smoothing at the control rate, and a 0.25 Hz corner
-    // for the LFO smoother, whatever the sample rate.
-    control.paramSmooth = 1.0f - singleFromDouble (std::exp (static_cast<double> (-1000.0f / ((rate / 32.0f) * 300.0f))));
-    control.lfoSmooth = 1.0f - singleFromDouble (std::exp (static_cast<double> (-1.5707964f / (rate * 0.03125f))));
+    control.paramSmooth = formulas::parameterSmoothing (rate);
+    control.lfoSmooth = formulas::lfoSmoothing (rate);
+
+    // The lines were just silenced, so there is nothing for the delay to
+    // glide through: it starts at the new rate's length of the same time
+    // instead of sweeping (and pitching) from the old rate's sample count.
+    // Warp is a ratio and the depth glides in anyway.
+    control.delay = coefficients.delayTarget.get();
 
     rateReady = true;
 }
@@ -97,11 +101,13 @@ int ReverbEngine::beginCallback() noexcept
         clearsDone = clearsRequested;
     }
 
+    // A snap takes the targets as they are now, not as they were when it
+    // was asked for: a sample-rate change in between (a state restored
+    // before the host prepares) has rescaled the delay target since.
     const auto snapsRequested = snapRequests.load (std::memory_order_acquire);
     if (snapsRequested != snapsDone)
     {
-        control.delay = snapDelay.get();
-        control.warp = snapWarp.get();
+        snapSmoothedToTargets();
         snapsDone = snapsRequested;
     }
 
@@ -171,8 +177,6 @@ void ReverbEngine::requestClear() noexcept
 
 void ReverbEngine::requestSnapToTargets() noexcept
 {
-    snapDelay = coefficients.delayTarget.get();
-    snapWarp = coefficients.warpTarget.get();
     snapRequests.fetch_add (1, std::memory_order_release);
 }
 
@@ -331,8 +335,7 @@ void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
     static constexpr int allLines[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const float feedback = coefficients.feedbackSqrt;
 
-    // Keeps the level of a long, dense tail comparable to a short one.
-    const float outputGain = std::sqrt (1.0f / std::max (1.0f, 5.0f * feedback));
+    const float outputGain = formulas::echoOutputGain (feedback);
 
     injectInput();
 

@@ -26,8 +26,8 @@ namespace kestrune
     writes coefficients (atomics read once per block) and never touches an
     audio buffer.  Clearing (a Mode change, a Clear crossing, a host reset)
     and snapping the smoothed values are requested from the setter's thread
-    and carried out by the audio thread at the start of its next callback, so
-    a network is never cleared while it runs.  A Mode change and its clear are
+    and carried out by the audio thread in beginCallback, before its next
+    block, so a network is never cleared while it runs.  A Mode change and its clear are
     published as one atomic word: the audio thread never sees the new mode
     without its clear.
 */
@@ -238,7 +238,6 @@ private:
     std::uint32_t clearsDone = 0;
 
     std::atomic<std::uint32_t> snapRequests { 0 };
-    RelaxedAtomic<float> snapDelay { 0.0f }, snapWarp { 0.0f };
     std::uint32_t snapsDone = 0;
 
     float sinEven[8] {}, sinOdd[8] {}, cosEven[8] {}, cosOdd[8] {};

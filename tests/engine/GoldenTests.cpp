@@ -2,7 +2,7 @@
 // fixed input and a busy setting (modulation, warp, density, filters, width
 // and an odd host block size all in play).  Any change to the arithmetic
 // shows here.  After a deliberate change, regenerate with
-//     KESTRUNE_GOLDEN=1 build/tests/engine/engine_tests --gtest_filter='Golden*'
+//     KESTRUNE_GOLDEN=1 build/tests/engine/engine_tests --gtest_filter='*Golden*'
 // and review the diff of tests/engine/golden/.
 
 #include "NetworkFixture.h"

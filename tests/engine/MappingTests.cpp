@@ -1,9 +1,10 @@
 #include "support/ProcessorHarness.h"
 
+#include "engine/CoefficientFormulas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iomanip>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -55,10 +56,12 @@ TEST (Mapping, GainsAnglesAndFilterCoefficients)
 
 TEST (Mapping, RateDependentCoefficientsFollowTheSampleRate)
 {
-    struct Case { int rate; float paramSmooth, lfoSmooth; float depthTargetAt50; };
+    // The smoothing coefficients themselves are held to their reference
+    // figures in ReferenceFiguresTests.cpp.
+    struct Case { int rate; float depthTargetAt50; };
     const Case cases[] = {
-        { 44100, 0.0024158f, 0.0011392f, 125.0f * 44100.0f / 48000.0f },
-        { 96000, 0.0011105f, 0.00052346f, 250.0f },
+        { 44100, 125.0f * 44100.0f / 48000.0f },
+        { 96000, 250.0f },
     };
 
     for (const auto& c : cases)
@@ -66,10 +69,8 @@ TEST (Mapping, RateDependentCoefficientsFollowTheSampleRate)
         SCOPED_TRACE (c.rate);
         auto processor = makePreparedProcessor (c.rate);
         auto& engine = processor->getEngine();
-        EXPECT_NEAR (engine.control.paramSmooth, c.paramSmooth, 1e-7f) << std::setprecision (9) << engine.control.paramSmooth;
-        // The exponential is stored as a float before 1 - e is formed, so the
-        // result carries that float's rounding near 1 (up to 6e-8).
-        EXPECT_NEAR (engine.control.lfoSmooth, c.lfoSmooth, 6e-8f) << std::setprecision (9) << engine.control.lfoSmooth;
+        EXPECT_EQ (engine.control.paramSmooth, kestrune::formulas::parameterSmoothing ((float) c.rate));
+        EXPECT_EQ (engine.control.lfoSmooth, kestrune::formulas::lfoSmoothing ((float) c.rate));
         EXPECT_NEAR (engine.coefficients.lfoIncrement.get(), 0.5 * 256.0 / (c.rate / 32.0) * 16777216.0, 1.0);
         EXPECT_NEAR (engine.coefficients.depthTarget.get(), c.depthTargetAt50, 1e-3f);
         EXPECT_FLOAT_EQ (engine.coefficients.delayTarget.get(), 300.0f * (float) c.rate / 1000.0f);
@@ -81,10 +82,9 @@ TEST (Mapping, AtTheStartingRateTheLfoSmootherKeepsItsConstructionValue)
     auto processor = makePreparedProcessor (48000);
     auto& engine = processor->getEngine();
     EXPECT_EQ (engine.control.lfoSmooth, 0.001f);
-    EXPECT_NEAR (engine.control.paramSmooth, 0.0022198f, 1e-7f);
     EXPECT_EQ (engine.coefficients.lfoIncrement.get(), 1431655);
 
     processor->prepareToPlay (44100, 512);
     processor->prepareToPlay (48000, 512);
-    EXPECT_NEAR (engine.control.lfoSmooth, 0.0010466f, 1e-7f);
+    EXPECT_EQ (engine.control.lfoSmooth, kestrune::formulas::lfoSmoothing (48000.0f));
 }

@@ -175,6 +175,13 @@ TEST_P (HostedProcessingTest, PlaysTheSameSamplesAsTheRenderer)
         parameter->setValue (setting.normalized);
     }
 
+    // Then the project is saved and opened again: a host hands the plug-in
+    // its state before it plays, so the delay starts at its setting rather
+    // than gliding there from the default, as in a render.
+    juce::MemoryBlock project;
+    plugin.getStateInformation (project);
+    plugin.setStateInformation (project.getData(), (int) project.getSize());
+
     const auto input = decayingNoiseBurst();
     const auto hostOutput = playThroughHost (plugin, input, settings.bpm);
     plugin.releaseResources();

@@ -106,6 +106,12 @@ juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input,
             processor.setParameter (index, processor.getValueForText (index, value));
     }
 
+    // A render starts as a loaded session plays: the transport's tempo is
+    // known and the delay sits at its setting from the first block on.
+    if (renderCase.bpm)
+        processor.applyTempo ((float) *renderCase.bpm);
+    processor.snapSmoothedDelayAndWarp();
+
     std::optional<kestrune::testing::TempoPlayHead> playHead;
 
     if (renderCase.bpm)

@@ -38,10 +38,11 @@ protected:
 
 TEST_F (RenderStateFilesTest, AStateWrittenWithoutAudioRestoresTheSettings)
 {
-    // Settings that take effect at once either way: a restore snaps the
-    // delay and warp to their targets, where settings made one by one glide.
+    // A render starts at its settings whether they come one by one or from a
+    // restored state, delay and warp included.
     const std::vector<std::string> settings { "--set", "Mix=0.7", "--text", "Density=40", "--set", "Feedback=0.6",
-                                              "--text", "Mode=1", "--set", "Width=0.25" };
+                                              "--set", "Mode=0.125", "--set", "Width=0.25", "--set", "Delay_Ms=0.4",
+                                              "--text", "DelayWarp=30" };
     auto writeOnly = settings;
     writeOnly.insert (writeOnly.end(), { "--state-out", pathOf ("settings.state") });
     const auto run = runRenderer (writeOnly);

@@ -43,6 +43,18 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
     }
 }
 
+void startAtTheSettings (KestruneNebulastride& processor, const RenderSettings& settings)
+{
+    // The tempo step that the first block would run comes first, so that a
+    // synced delay has its time at the transport's tempo (and the first block
+    // then sees no change); then the delay and warp start at their targets
+    // instead of gliding there from wherever the settings passed through.
+    if (settings.bpm)
+        processor.applyTempo ((float) *settings.bpm);
+
+    processor.snapSmoothedDelayAndWarp();
+}
+
 juce::Result renderThroughProcessor (KestruneNebulastride& processor,
                                      juce::AudioFormatReader& source,
                                      juce::AudioFormatWriter& destination,
@@ -65,6 +77,7 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
     processor.prepareToPlay (sampleRate, blockSize);
 
     applySettings (processor, settings);
+    startAtTheSettings (processor, settings);
 
     std::optional<FixedTempoPlayHead> playHead;
 
