@@ -1,5 +1,6 @@
 #include "core/KestruneNebulastride.h"
 
+#include "core/NonFiniteSamples.h"
 #include "core/ParameterText.h"
 #include "editor/KestruneNebulastrideEditor.h"
 
@@ -17,6 +18,9 @@ bool isParameterIndex (int index) noexcept
 } // namespace
 
 KestruneNebulastride::KestruneNebulastride()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     // The engine has loaded every slot with normalized value -1, so setting
     // each default below changes every parameter and computes every
@@ -62,7 +66,7 @@ void KestruneNebulastride::reset()
 void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const int n = buffer.getNumSamples();
-    if (buffer.getNumChannels() < 1)
+    if (buffer.getNumChannels() < 1 || n < 0)
         return;
 
     engine.setSampleRate (static_cast<int> (getSampleRate()));
@@ -77,28 +81,30 @@ void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // time it was saved with.
     const int mode = engine.beginCallback();
 
-    const int lastChannel = buffer.getNumChannels() - 1;
-    const float* inL = buffer.getReadPointer (0);
-    const float* inR = buffer.getReadPointer (getTotalNumInputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
-    float* outL = buffer.getWritePointer (0);
-    float* outR = buffer.getWritePointer (getTotalNumOutputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
+    const auto channels = channelsOf (buffer);
+
+    // A NaN or infinity from upstream never enters the network: it plays as
+    // silence, and everything around it is processed as usual.
+    nonFinite::replaceWithSilence (channels.inL, n);
+    if (channels.inR != channels.inL)
+        nonFinite::replaceWithSilence (channels.inR, n);
 
     if (engine.isReady() && constructed && notPreparing)
-    {
-        engine.process (mode, inL, inR, outL, outR, n);
-    }
+        engine.process (mode, channels.inL, channels.inR, channels.outL, channels.outR, n);
     else
+        copyThrough (channels, n);
+
+    // A network driven far past full scale can still overflow.  Whatever it
+    // holds then is lost anyway: it starts again from silence at once,
+    // rather than ringing on as NaN until someone presses Clear.
+    if (nonFinite::anyIn (channels.outL, n) || nonFinite::anyIn (channels.outR, n))
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const float left = inL[i];
-            const float right = inR[i];
-            outL[i] = left;
-            outR[i] = right;
-        }
+        engine.clearAll();
+        nonFinite::replaceWithSilence (channels.outL, n);
+        nonFinite::replaceWithSilence (channels.outR, n);
     }
 
-    guard.apply (outL, outR, n);
+    guard.apply (channels.outL, channels.outR, n);
 }
 
 void KestruneNebulastride::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -106,18 +112,33 @@ void KestruneNebulastride::processBlockBypassed (juce::AudioBuffer<float>& buffe
     if (buffer.getNumChannels() < 1)
         return;
 
-    const int lastChannel = buffer.getNumChannels() - 1;
-    const float* inL = buffer.getReadPointer (0);
-    const float* inR = buffer.getReadPointer (getTotalNumInputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
-    float* outL = buffer.getWritePointer (0);
-    float* outR = buffer.getWritePointer (getTotalNumOutputChannels() == 1 ? 0 : juce::jmin (1, lastChannel));
+    const int n = buffer.getNumSamples();
+    const auto channels = channelsOf (buffer);
+    copyThrough (channels, n);
+    nonFinite::replaceWithSilence (channels.outL, n);
+    nonFinite::replaceWithSilence (channels.outR, n);
+}
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+KestruneNebulastride::Channels KestruneNebulastride::channelsOf (juce::AudioBuffer<float>& buffer) const
+{
+    // Processing is in place.  A mono input feeds both sides of the engine;
+    // with a mono output both engine outputs land on channel 0, the right one
+    // last.  A host buffer with fewer channels than the layout reuses its last.
+    const int lastChannel = buffer.getNumChannels() - 1;
+    const int rightIn = getTotalNumInputChannels() == 1 ? 0 : juce::jmin (1, lastChannel);
+    const int rightOut = getTotalNumOutputChannels() == 1 ? 0 : juce::jmin (1, lastChannel);
+    return { buffer.getWritePointer (0), buffer.getWritePointer (rightIn),
+             buffer.getWritePointer (0), buffer.getWritePointer (rightOut) };
+}
+
+void KestruneNebulastride::copyThrough (const Channels& channels, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
     {
-        const float left = inL[i];
-        const float right = inR[i];
-        outL[i] = left;
-        outR[i] = right;
+        const float left = channels.inL[i];
+        const float right = channels.inR[i];
+        channels.outL[i] = left;
+        channels.outR[i] = right;
     }
 }
 
@@ -190,7 +211,12 @@ void KestruneNebulastride::setParameter (int index, float newValue)
     auto& slot = engine.parameters[index];
 
     // A value that is not a finite number would reach the delay lines and
-    // stay there for good; it changes nothing.
+    // stay there for good; it changes nothing.  Host values are 0..1 by
+    // definition, but a hand-edited preset or state can say anything: a
+    // Feedback of 5 would drive the loops past unit gain into a blast.
+    if (std::isfinite (newValue))
+        newValue = juce::jlimit (0.0f, 1.0f, newValue);
+
     if (std::isfinite (newValue) && ! (newValue == slot.normalized.get()))
     {
         slot.normalized = newValue;

@@ -140,6 +140,15 @@ public:
     std::atomic<bool> mixLock { false };
 
 private:
+    /** The engine's four channel pointers into a host buffer. */
+    struct Channels
+    {
+        float *inL, *inR, *outL, *outR;
+    };
+
+    Channels channelsOf (juce::AudioBuffer<float>&) const;
+    static void copyThrough (const Channels&, int numSamples) noexcept;
+
     std::unique_ptr<juce::XmlElement> createPresetElement();
     void applyPreset (const juce::XmlElement&, bool snapDelayAndWarp);
 

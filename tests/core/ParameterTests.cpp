@@ -142,10 +142,13 @@ TEST (Parameters, UnchangedValueReachesNothingButSyncStillPushesTheDelay)
     EXPECT_EQ (counter.changes[delayMsIndex], 1);
     EXPECT_EQ (counter.changes[feedbackIndex], 0);
 
-    // Values outside 0..1 are stored and mapped unchanged.
+    // Values outside 0..1 are limited to the host range before they are stored.
     processor.setParameter (mixIndex, 1.5f);
-    EXPECT_EQ (processor.getParameter (mixIndex), 1.5f);
-    EXPECT_EQ (processor.getParameterText (mixIndex), "150.0 %");
+    EXPECT_EQ (processor.getParameter (mixIndex), 1.0f);
+    EXPECT_EQ (processor.getParameterText (mixIndex), "100.0 %");
+    processor.setParameter (widthIndex, -0.5f);
+    EXPECT_EQ (processor.getParameter (widthIndex), 0.0f);
+    EXPECT_EQ (processor.getParameterText (widthIndex), "-100.0 %");
 
     processor.removeListener (&counter);
 }

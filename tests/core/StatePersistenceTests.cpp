@@ -277,9 +277,10 @@ TEST (StatePersistence, HostileValuesAreStoredOrIgnoredAndTheAudioStaysFinite)
                             R"(DelayWarp="-1e30" Feedback="inf" Density="1e300" Width="-5" LowCut="-1e9" )"
                             R"(HighCut="-1e9" ModRate="1e30" ModDepth="1e30" Mode="1e30"/>)");
 
-    // Finite values are stored as given (the host may send them too); values
-    // that are not finite numbers change nothing.
-    EXPECT_EQ (processor->getParameter (mixIndex), 1e30f);
+    // Finite values are limited to 0..1; values that are not finite numbers
+    // change nothing.
+    EXPECT_EQ (processor->getParameter (mixIndex), 1.0f);
+    EXPECT_EQ (processor->getParameter (widthIndex), 0.0f);
     EXPECT_EQ (processor->getParameter (delayNoteIndex), processor->getParameterDefaultValue (delayNoteIndex));
     EXPECT_EQ (processor->getParameter (feedbackIndex), processor->getParameterDefaultValue (feedbackIndex));
     EXPECT_EQ (processor->getParameter (densityIndex), processor->getParameterDefaultValue (densityIndex)); // 1e300 is no float
