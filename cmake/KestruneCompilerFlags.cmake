@@ -16,6 +16,17 @@ if(KESTRUNE_SANITIZER STREQUAL "thread")
 elseif(KESTRUNE_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=address,undefined)
+elseif(KESTRUNE_SANITIZER STREQUAL "fuzzer")
+    # For the fuzz targets (tests/fuzz): every object, the framework's
+    # included, carries libFuzzer's coverage hooks and AddressSanitizer and
+    # UBSan, and any UBSan report aborts rather than scrolling past.  Only the
+    # fuzz targets link libFuzzer itself, which brings its own main().
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "KESTRUNE_SANITIZER=fuzzer needs clang: configure with CC=clang CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=address,undefined)
 elseif(NOT KESTRUNE_SANITIZER STREQUAL "")
-    message(FATAL_ERROR "KESTRUNE_SANITIZER must be empty, thread or address")
+    message(FATAL_ERROR "KESTRUNE_SANITIZER must be empty, thread, address or fuzzer")
 endif()

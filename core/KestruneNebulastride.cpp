@@ -15,6 +15,14 @@ bool isParameterIndex (int index) noexcept
 {
     return index >= 0 && index < numParameters;
 }
+
+/** The host's rate truncated to the whole number the engine takes.  A rate
+    that is not a number or does not fit an int gives 0, which the engine
+    ignores (converting it directly would be undefined). */
+int wholeSampleRate (double rate) noexcept
+{
+    return rate >= 1.0 && rate < 2147483647.0 ? static_cast<int> (rate) : 0;
+}
 } // namespace
 
 KestruneNebulastride::KestruneNebulastride()
@@ -48,7 +56,7 @@ const juce::String KestruneNebulastride::getName() const { return "KestruneNebul
 void KestruneNebulastride::prepareToPlay (double sampleRate, int)
 {
     notPreparing = false;
-    engine.setSampleRate (static_cast<int> (sampleRate));
+    engine.setSampleRate (wholeSampleRate (sampleRate));
     notPreparing = true;
 }
 
@@ -69,7 +77,7 @@ void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (buffer.getNumChannels() < 1 || n < 0)
         return;
 
-    engine.setSampleRate (static_cast<int> (getSampleRate()));
+    engine.setSampleRate (wholeSampleRate (getSampleRate()));
 
     if (auto* hostPlayHead = getPlayHead())
         if (const auto position = hostPlayHead->getPosition())

@@ -24,6 +24,10 @@ packages=(
     ardour
     # Tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # The fuzz targets (scripts/run-fuzzers.sh): clang with its libFuzzer,
+    # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
+    # stack traces in their reports
+    clang libclang-rt-14-dev llvm
     # A virtual display: the editor tests open real windows
     xvfb xauth
     # The font the editor's embedded typeface is made from (tools/typeface)

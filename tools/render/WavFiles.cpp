@@ -4,9 +4,14 @@ namespace WavFiles
 {
 namespace
 {
+juce::String quoted (const juce::String& name)
+{
+    return "'" + name + "'";
+}
+
 juce::String quoted (const juce::File& file)
 {
-    return "'" + file.getFullPathName() + "'";
+    return quoted (file.getFullPathName());
 }
 
 bool isSupportedSampleFormat (const juce::AudioFormatReader& reader)
@@ -33,27 +38,39 @@ juce::Result openInput (const juce::File& file, std::unique_ptr<juce::AudioForma
     if (stream == nullptr)
         return juce::Result::fail ("cannot open " + quoted (file) + " for reading");
 
+    return openInput (std::move (stream), file.getFullPathName(), reader);
+}
+
+juce::Result openInput (std::unique_ptr<juce::InputStream> stream,
+                        const juce::String& name,
+                        std::unique_ptr<juce::AudioFormatReader>& reader)
+{
+    reader.reset();
+
+    if (stream == nullptr)
+        return juce::Result::fail ("cannot open " + quoted (name) + " for reading");
+
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> opened (wav.createReaderFor (stream.release(), true));
 
     if (opened == nullptr)
-        return juce::Result::fail (quoted (file) + " is not a readable WAV file");
+        return juce::Result::fail (quoted (name) + " is not a readable WAV file");
 
     if (! isSupportedSampleFormat (*opened))
-        return juce::Result::fail (quoted (file) + " holds " + juce::String (opened->bitsPerSample) + "-bit "
+        return juce::Result::fail (quoted (name) + " holds " + juce::String (opened->bitsPerSample) + "-bit "
                                    + (opened->usesFloatingPointData ? "float" : "integer")
                                    + " samples; only 16-, 24- or 32-bit integer and 32-bit float are supported");
 
     if (opened->numChannels != 1 && opened->numChannels != 2)
-        return juce::Result::fail (quoted (file) + " has " + juce::String (opened->numChannels)
+        return juce::Result::fail (quoted (name) + " has " + juce::String (opened->numChannels)
                                    + " channels; only mono and stereo are supported");
 
     if (opened->sampleRate < minSampleRate || opened->sampleRate > maxSampleRate)
-        return juce::Result::fail (quoted (file) + " has a sample rate of " + juce::String (opened->sampleRate)
+        return juce::Result::fail (quoted (name) + " has a sample rate of " + juce::String (opened->sampleRate)
                                    + " Hz; supported are 8000 to 384000 Hz");
 
     if (opened->lengthInSamples < 0)
-        return juce::Result::fail (quoted (file) + " has no readable length");
+        return juce::Result::fail (quoted (name) + " has no readable length");
 
     reader = std::move (opened);
     return juce::Result::ok();

@@ -18,6 +18,12 @@ constexpr double maxSampleRate = 384000.0;
     why in one line and reader is left empty. */
 juce::Result openInput (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
+/** The same for a stream already open, which the reader takes over (or which
+    is deleted if none opens); `name` stands for it in the messages. */
+juce::Result openInput (std::unique_ptr<juce::InputStream> stream,
+                        const juce::String& name,
+                        std::unique_ptr<juce::AudioFormatReader>& reader);
+
 /** A 32-bit float WAV written next to its target under a temporary name and
     moved over the target only by commit(), so that a render that fails half
     way leaves neither a partial file nor a damaged earlier one. */

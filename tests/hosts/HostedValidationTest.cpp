@@ -1,0 +1,170 @@
+// The built binaries driven the way a plug-in validator drives them: the bus
+// layout the plug-in itself declares (no host switching buses on for it),
+// releaseResources and prepareToPlay again at another rate and block size,
+// noise through it with and without the editor open, a reset in the middle of
+// a sound, and two instances side by side.  Nothing may crash, and no sample
+// that is not a finite number may come out.
+
+#include "BuiltPlugins.h"
+#include "support/IgnoreXErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+}
+
+/** Plays blocks of noise; returns the number of output samples that were not finite. */
+int playNoise (juce::AudioPluginInstance& plugin, int numBlocks, int blockSize, juce::Random& random, bool pumpMessages = false)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    int nonFinite = 0;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        fillWithNoise (buffer, random);
+        plugin.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < plugin.getTotalNumOutputChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                nonFinite += std::isfinite (buffer.getSample (channel, i)) ? 0 : 1;
+
+        for (int i = 0; pumpMessages && i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+    }
+
+    return nonFinite;
+}
+
+class HostedValidation : public ::testing::TestWithParam<HostFormat> {};
+} // namespace
+
+TEST_P (HostedValidation, DefaultLayoutCarriesStereoAndSurvivesAValidatorsProcessingStep)
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "opening an editor needs an X display: run under xvfb-run";
+    kestrune::testing::ignoreXErrorsAsHostsDo();
+
+    auto hosted = loadBuiltPlugin (GetParam(), 44100.0, 64);
+    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+    auto& plugin = *hosted.instance;
+
+    // The layout the plug-in declares is what a host that follows it gets.
+    EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+    ASSERT_EQ (plugin.getBusCount (true), 1);
+    EXPECT_TRUE (plugin.getBus (true, 0)->isEnabled());
+    EXPECT_TRUE (plugin.getBus (false, 0)->isEnabled());
+
+    juce::Random random (11);
+    plugin.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (playNoise (plugin, 50, 64, random), 0);
+
+    // As a validator's processing step: released, prepared again elsewhere.
+    plugin.releaseResources();
+    plugin.prepareToPlay (96000.0, 1024);
+    EXPECT_EQ (playNoise (plugin, 20, 1024, random), 0);
+
+    plugin.releaseResources();
+    plugin.prepareToPlay (44100.0, 64);
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        EXPECT_EQ (playNoise (plugin, 100, 64, random, true), 0);
+    }
+    EXPECT_EQ (playNoise (plugin, 50, 64, random), 0);
+
+    // A reset in the middle of a sound leaves the next block finite too.
+    plugin.reset();
+    EXPECT_EQ (playNoise (plugin, 10, 64, random), 0);
+    plugin.releaseResources();
+}
+
+TEST_P (HostedValidation, TwoInstancesSideBySideKeepToThemselves)
+{
+    auto first = loadPreparedPlugin (GetParam(), 48000.0, 256);
+    auto second = loadPreparedPlugin (GetParam(), 48000.0, 256);
+    ASSERT_NE (first.instance, nullptr) << first.error;
+    ASSERT_NE (second.instance, nullptr) << second.error;
+
+    // One fully dry, one fully wet with a long tail; played block by block in turn.
+    findHostedParameter (*first.instance, GetParam(), "Mix")->setValue (0.0f);
+    findHostedParameter (*second.instance, GetParam(), "Mix")->setValue (1.0f);
+    findHostedParameter (*second.instance, GetParam(), "Feedback")->setValue (0.9f);
+
+    juce::Random random (5);
+    juce::AudioBuffer<float> a (2, 256), b (2, 256), original (2, 256);
+    juce::MidiBuffer midi;
+    float wetLevel = 0.0f;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        fillWithNoise (original, random);
+        a.makeCopyOf (original);
+        b.makeCopyOf (original);
+        first.instance->processBlock (a, midi);
+        second.instance->processBlock (b, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (a.getSample (channel, i), original.getSample (channel, i)) << "block " << block;
+        wetLevel = juce::jmax (wetLevel, b.getMagnitude (0, 256));
+    }
+
+    EXPECT_GT (wetLevel, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedValidation, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+                          [] (const ::testing::TestParamInfo<HostFormat>& param) { return formatName (param.param).toStdString(); });
+
+TEST (HostedLv2Description, NoAudioPortIsOptional)
+{
+    // lilv's own reading of the bundle, as every lilv-based host sees it.
+    const juce::File bundle (KESTRUNE_LV2_BUNDLE);
+    const auto command = "LV2_PATH='" + bundle.getParentDirectory().getFullPathName() + "' lv2info '" KESTRUNE_LV2_URI "' 2>&1";
+    juce::String output;
+    if (auto* pipe = popen (command.toRawUTF8(), "r"))
+    {
+        char line[4096];
+        while (fgets (line, sizeof (line), pipe) != nullptr)
+            output << line;
+        pclose (pipe);
+    }
+
+    // One entry per "Port N:" section of the listing.
+    juce::StringArray lines, ports;
+    lines.addLines (output);
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("\tPort "))
+            ports.add ({});
+        if (! ports.isEmpty())
+            ports.getReference (ports.size() - 1) << line << "\n";
+    }
+
+    int audioPorts = 0;
+    for (const auto& port : ports)
+    {
+        if (! port.contains ("lv2core#AudioPort"))
+            continue;
+        ++audioPorts;
+        EXPECT_FALSE (port.contains ("connectionOptional")) << port;
+    }
+    EXPECT_EQ (audioPorts, 4) << output;
+}
