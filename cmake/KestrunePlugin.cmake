@@ -56,8 +56,6 @@ add_custom_command(TARGET KestruneNebulastride_LV2 POST_BUILD
 
 file(GLOB KESTRUNE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/core/*.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/modes/*.cpp"
     "${CMAKE_SOURCE_DIR}/presets/*.cpp"
     "${CMAKE_SOURCE_DIR}/editor/*.cpp")
 target_sources(KestruneNebulastride PRIVATE ${KESTRUNE_SOURCES})
@@ -97,6 +95,8 @@ target_compile_definitions(KestruneNebulastride
         JUCE_ALSA=1)
 
 target_link_libraries(KestruneNebulastride
+    PUBLIC
+        kestrune_engine
     PRIVATE
         kestrune_warnings
         juce::juce_audio_utils

@@ -203,20 +203,18 @@ juce::String KestruneNebulastride::getParameterID (int index)
 
 float KestruneNebulastride::getParameter (int index)
 {
-    return isParameterIndex (index) ? engine.parameters[index].normalized.get() : 0.0f;
+    return isParameterIndex (index) ? engine.getNormalizedValue (index) : 0.0f;
 }
 
 float KestruneNebulastride::getParameterDefaultValue (int index)
 {
-    return isParameterIndex (index) ? engine.parameters[index].defaultNormalized() : 0.0f;
+    return isParameterIndex (index) ? engine.getSlot (index).defaultNormalized() : 0.0f;
 }
 
 void KestruneNebulastride::setParameter (int index, float newValue)
 {
     if (! isParameterIndex (index))
         return;
-
-    auto& slot = engine.parameters[index];
 
     // A value that is not a finite number would reach the delay lines and
     // stay there for good; it changes nothing.  Host values are 0..1 by
@@ -225,12 +223,9 @@ void KestruneNebulastride::setParameter (int index, float newValue)
     if (std::isfinite (newValue))
         newValue = juce::jlimit (0.0f, 1.0f, newValue);
 
-    if (std::isfinite (newValue) && ! (newValue == slot.normalized.get()))
+    if (std::isfinite (newValue) && ! (newValue == engine.getNormalizedValue (index)))
     {
-        slot.normalized = newValue;
-        slot.value = slot.toReal (newValue);
-        if (index <= modeIndex)
-            engine.updateParameter (index);
+        engine.setParameter (index, newValue);
         sendChangeMessage();
     }
 
@@ -242,7 +237,7 @@ void KestruneNebulastride::pushDelayTimeIntoDelayMs()
 {
     // The host and the editor show the delay actually in use, and the host
     // records the change as a gesture on Delay_Ms.
-    const float normalized = toNormalized (delayMsIndex, engine.coefficients.delayTimeMs);
+    const float normalized = toNormalized (delayMsIndex, engine.getDelayTimeMs());
     beginParameterChangeGesture (delayMsIndex);
     setParameterNotifyingHost (delayMsIndex, normalized);
     endParameterChangeGesture (delayMsIndex);
@@ -253,7 +248,7 @@ const juce::String KestruneNebulastride::getParameterText (int index)
     if (! isParameterIndex (index))
         return {};
 
-    const float v = engine.parameters[index].value;
+    const float v = engine.getRealValue (index);
 
     switch (parameterTable[index].display)
     {
@@ -262,7 +257,7 @@ const juce::String KestruneNebulastride::getParameterText (int index)
         case DisplayStyle::plain:
             return text::withDecimals (v, 1);
         case DisplayStyle::milliseconds:
-            return text::withDecimals (engine.coefficients.delayTimeCopy, 1) + " ms";
+            return text::withDecimals (engine.getDisplayedDelayTimeMs(), 1) + " ms";
         case DisplayStyle::hertzTens:
             return text::hertzToTens (v);
         case DisplayStyle::hertzHundredths:
@@ -291,9 +286,14 @@ float KestruneNebulastride::getValueForText (int index, const juce::String& type
     return toNormalized (index, text::numberFromTypedText (typed));
 }
 
+float KestruneNebulastride::getRealValue (int index) const
+{
+    return isParameterIndex (index) ? engine.getRealValue (index) : 0.0f;
+}
+
 float KestruneNebulastride::toNormalized (int index, float realValue) const
 {
-    return isParameterIndex (index) ? engine.parameters[index].toNormalized (realValue) : 0.0f;
+    return isParameterIndex (index) ? engine.getSlot (index).toNormalized (realValue) : 0.0f;
 }
 
 //==============================================================================

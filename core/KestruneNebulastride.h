@@ -92,6 +92,9 @@ public:
     /** Converts a typed display text ("750 ms", "30") to the normalized value. */
     float getValueForText (int index, const juce::String& text);
 
+    /** A parameter's real value (ms, %, Hz, choice number). */
+    float getRealValue (int index) const;
+
     /** Maps a real value (ms, %, Hz, choice number) to the host's 0..1 range. */
     float toNormalized (int index, float realValue) const;
 

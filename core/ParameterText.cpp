@@ -1,6 +1,6 @@
 #include "core/ParameterText.h"
 
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 #include <cmath>
 
@@ -63,10 +63,10 @@ juce::String noteChoice (float value)
 
 juce::String modeChoice (float value)
 {
-    const auto k = floorToInt (value) - 1;
-    if (k >= 1 && k < kestrune::numModes)
-        return kestrune::modeNames[k];
-    return kestrune::modeNames[0];
+    // The text names the first mode for every value outside the table (the
+    // engine runs its fallback for values above it).
+    const int index = kestrune::modeIndexForValue (value);
+    return kestrune::modeTable[index < kestrune::numModes ? index : 0].name;
 }
 
 float numberFromTypedText (const juce::String& text)

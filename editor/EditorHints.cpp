@@ -3,6 +3,7 @@
 #include "editor/KestruneNebulastrideEditor.h"
 
 #include "editor/HintTexts.h"
+#include "engine/modes/ModeTable.h"
 
 #include <cmath>
 
@@ -10,8 +11,8 @@ using namespace kestrune;
 
 void KestruneNebulastrideEditor::updateModeHint()
 {
-    const int modeNumber = (int) std::floor (audioProcessor.getParameter (modeIndex) * 24.0f);
-    modeHintText = hints::modeDescription (juce::jmax (0, modeNumber - 1));
+    const int choice = modeChoiceOfHostValue (audioProcessor.getParameter (modeIndex));
+    modeHintText = hints::modeDescription (juce::jmax (0, choice - 1));
 }
 
 void KestruneNebulastrideEditor::computeHint()

@@ -1,6 +1,7 @@
 #include "editor/HintTexts.h"
 
 #include "engine/ParameterSlot.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune::hints
 {
@@ -41,17 +42,6 @@ const char* const nextArrow = "Click to select the next preset in the preset lis
 
 juce::String modeDescription (int modeIndex)
 {
-    switch (modeIndex)
-    {
-        case 0:  return "Gemini: single echoes, high density";
-        case 1:  return "Hydra: double echoes/long decay";
-        case 2:  return "Centaurus: repeating echoes that can become a longer reverb";
-        case 3:  return "Sagittarius: long reverb/repeating echoes/slow attack";
-        case 4:  return "Great Annihilator: repeating echoes, with HUGE reverb";
-        case 5:  return "Andromeda: long reverb/repeating echoes/long decay/slow attack";
-        case 6:  return "Lyra: single echoes, low density";
-        case 7:  return "Capricorn: single echoes, medium density";
-        default: return "Sagittarius: long reverb/repeating echoes";
-    }
+    return modeIndex >= 0 && modeIndex < numModes ? modeTable[modeIndex].description : fallbackModeDescription;
 }
 } // namespace kestrune::hints

@@ -4,7 +4,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/HintTexts.h"
 #include "editor/TitleDrawing.h"
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 #include <cmath>
 
@@ -47,8 +47,9 @@ juce::Font editorFont (float designHeight, float uiScale)
     return juce::Font ("FuturaTf", designHeight * uiScale, juce::Font::plain);
 }
 
-/** Mode and sync choices are stored as id / 24 and id / 4 of the range. */
-int modeIdFromValue (float normalised) { return (int) std::floor (normalised * 24.0f); }
+/** Mode and sync choices are stored as id / 24 and id / 4 of the range; the
+    combo box ids are the choice numbers. */
+int modeIdFromValue (float normalised) { return modeChoiceOfHostValue (normalised); }
 int syncIdFromValue (float normalised) { return (int) std::floor (normalised * 4.0f); }
 
 juce::Path arrowShape (bool pointsLeft)
@@ -104,9 +105,9 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
 
     audioProcessor.addChangeListener (this);
 
-    clearButton.setToggleState (std::floor (audioProcessor.getEngine().parameters[clearIndex].value.get()) != 0.0f,
+    clearButton.setToggleState (std::floor (audioProcessor.getRealValue (clearIndex)) != 0.0f,
                                 juce::dontSendNotification);
-    applyDelaySyncVisibility (audioProcessor.getEngine().parameters[delaySyncIndex].value.get());
+    applyDelaySyncVisibility (audioProcessor.getRealValue (delaySyncIndex));
     for (int index : { delayNoteIndex, delayMsIndex })
         nameLabels[(size_t) index - 1]->setText ("DELAY", juce::dontSendNotification);
 
@@ -202,8 +203,8 @@ void KestruneNebulastrideEditor::createControls()
     mixLockButton.setToggleState (audioProcessor.mixLock, juce::dontSendNotification);
     mixLockButton.setTooltip (hints::mixLockButton);
 
-    for (int id = 1; id <= numModes; ++id)
-        modeComboBox.addItem (modeNames[id - 1], id);
+    for (int mode = 0; mode < numModes; ++mode)
+        modeComboBox.addItem (modeTable[mode].name, mode + 1);
     modeComboBox.setTextWhenNothingSelected ("Allpass2x8");
     modeComboBox.setJustificationType (juce::Justification::centredLeft);
     for (auto colourId : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
@@ -388,7 +389,7 @@ void KestruneNebulastrideEditor::changeListenerCallback (juce::ChangeBroadcaster
         for (int i = 0; i < numParameters; ++i)
         {
             normalised[(size_t) i] = audioProcessor.getParameter (i);
-            real[(size_t) i] = audioProcessor.getEngine().parameters[i].value.get();
+            real[(size_t) i] = audioProcessor.getRealValue (i);
             texts[(size_t) i] = audioProcessor.getParameterText (i);
         }
     }
@@ -454,14 +455,14 @@ void KestruneNebulastrideEditor::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &modeComboBox)
     {
-        writeParameterAsGesture (modeIndex, (float) modeComboBox.getSelectedId() / 24.0f);
+        writeParameterAsGesture (modeIndex, modeHostValue (modeComboBox.getSelectedId() - 1));
         updateModeHint();
         repaint();
     }
     else if (box == &delaySyncComboBox)
     {
         writeParameterAsGesture (delaySyncIndex, (float) delaySyncComboBox.getSelectedId() * 0.25f);
-        applyDelaySyncVisibility (audioProcessor.getEngine().parameters[delaySyncIndex].value.get());
+        applyDelaySyncVisibility (audioProcessor.getRealValue (delaySyncIndex));
     }
 }
 

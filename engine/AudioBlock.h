@@ -7,30 +7,26 @@
 
 namespace kestrune
 {
-/** The engine's unit of work: 32 consecutive samples, 16-byte aligned so that
-    every elementwise loop over it vectorises four floats at a time. */
+/** The engine's unit of work: 32 consecutive samples.  Aligned to a cache
+    line, so that every elementwise loop over it runs in whole vectors of any
+    width (4, 8 or 16 floats) and never straddles two lines. */
 constexpr int blockLength = 32;
+constexpr std::size_t blockAlignment = 64;
 
-struct alignas (16) AudioBlock
+struct alignas (blockAlignment) AudioBlock
 {
     float s[blockLength];
 
-    float& operator[] (int i) noexcept { return s[i]; }
-    float operator[] (int i) const noexcept { return s[i]; }
     void clear() noexcept { std::memset (s, 0, sizeof (s)); }
 };
 
-/** A zeroed, 16-byte aligned float array of a fixed size.  Not copyable, so a
-    delay line can never be duplicated by accident; resized only on purpose. */
+/** A zeroed, cache-line aligned float array of a fixed size.  Not copyable,
+    so the delay lines can never be duplicated by accident; resized only on
+    purpose. */
 class AlignedSamples
 {
 public:
     AlignedSamples() = default;
-    explicit AlignedSamples (int numSamples)
-    {
-        if (! allocate (numSamples))
-            throw std::bad_alloc();
-    }
     ~AlignedSamples() { std::free (data); }
 
     AlignedSamples (const AlignedSamples&) = delete;
@@ -38,12 +34,12 @@ public:
 
     /** Replaces the memory with numSamples zeroed samples.  If the system
         cannot provide them, the old memory stays as it was and false is
-        returned, so a failed resize on the audio thread never leaves a line
-        without a buffer. */
-    bool allocate (int numSamples) noexcept
+        returned, so a failed resize on the audio thread never leaves the
+        lines without a buffer. */
+    bool allocate (std::size_t numSamples) noexcept
     {
-        const auto bytes = ((static_cast<std::size_t> (numSamples) * sizeof (float) + 15) / 16) * 16;
-        auto* fresh = static_cast<float*> (std::aligned_alloc (16, bytes));
+        const auto bytes = ((numSamples * sizeof (float) + blockAlignment - 1) / blockAlignment) * blockAlignment;
+        auto* fresh = static_cast<float*> (std::aligned_alloc (blockAlignment, bytes));
         if (fresh == nullptr)
             return false;
         std::memset (fresh, 0, bytes);
@@ -56,15 +52,15 @@ public:
     void clear() noexcept
     {
         if (data != nullptr)
-            std::memset (data, 0, static_cast<std::size_t> (size) * sizeof (float));
+            std::memset (data, 0, size * sizeof (float));
     }
 
     float* get() noexcept { return data; }
     const float* get() const noexcept { return data; }
-    int getSize() const noexcept { return size; }
+    std::size_t getSize() const noexcept { return size; }
 
 private:
     float* data = nullptr;
-    int size = 0;
+    std::size_t size = 0;
 };
 } // namespace kestrune

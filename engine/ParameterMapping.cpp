@@ -7,6 +7,7 @@
 #include "engine/ReverbEngine.h"
 
 #include "engine/CoefficientFormulas.h"
+#include "engine/modes/ModeTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ int choiceFrom (float value, int offset) noexcept
 void ReverbEngine::updateParameter (int index) noexcept
 {
     auto& c = coefficients;
-    const float value = parameters[index].value;
+    const float value = slots[index].value;
     const float fs = c.sampleRate;
 
     switch (index)
@@ -110,10 +111,12 @@ void ReverbEngine::updateParameter (int index) noexcept
 
         case lowCutIndex:
         {
+            // y[n] = x[n] - x[n-1] - k y[n-1]: a = k, b = 1, c = -1.
             const float k = formulas::lowCutCoefficient (value, fs);
             c.lowCut = k;
-            for (auto& filter : lowCutFilters)
-                filter.setCoefficient (k);
+            c.lowCutA = k;
+            c.lowCutB = 1.0f;
+            c.lowCutC = -1.0f;
             break;
         }
 
@@ -132,7 +135,7 @@ void ReverbEngine::updateParameter (int index) noexcept
 
         case modeIndex:
         {
-            const int mode = choiceFrom (value, 1);
+            const int mode = modeIndexForValue (value);
             modeReady = false;
 
             // Publish the mode together with a clear request as one word, so
@@ -209,11 +212,12 @@ void ReverbEngine::setDelayTargetFromTime() noexcept
 
 void ReverbEngine::setRotationAngle (float angle) noexcept
 {
+    // Every rotation of every butterfly turns by the same angle.
     coefficients.densityAngle = angle;
     const float s = formulas::sine (angle);
-    const float co = formulas::cosine (angle);
-    for (auto& rotation : rotations)
-        rotation.setAngle (s, co);
+    coefficients.rotationSine = s;
+    coefficients.rotationCosine = formulas::cosine (angle);
+    coefficients.rotationNegativeSine = -s;
 }
 
 void ReverbEngine::updateLfoIncrement() noexcept

@@ -1,7 +1,7 @@
 #include "engine/ReverbEngine.h"
 
 #include "engine/CoefficientFormulas.h"
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,6 @@ namespace kestrune
 {
 namespace
 {
-constexpr float pi = 3.14159265f;
-
 // Rates outside this range cannot come from a working host; taking one would
 // size the lines from nonsense (or divide by zero), so it is ignored.
 constexpr int lowestSampleRate = 1;
@@ -20,27 +18,19 @@ constexpr int highestSampleRate = 1536000;
 
 ReverbEngine::ReverbEngine()
 {
-    for (int j = 0; j < 8; ++j)
-    {
-        const float evenAngle = static_cast<float> (2 * j) * pi * 0.125f;
-        const float oddAngle = static_cast<float> (2 * j + 1) * pi * 0.125f;
-        sinEven[j] = formulas::sine (evenAngle);
-        sinOdd[j] = formulas::sine (oddAngle);
-        cosEven[j] = formulas::cosine (evenAngle);
-        cosOdd[j] = formulas::cosine (oddAngle);
-    }
-
+    // The LFO's sine table: 256 steps of a cycle and one more for the
+    // interpolation.
     for (int k = 0; k <= 256; ++k)
     {
         const float angle = static_cast<float> (k) * 0.00390625f * 6.283185f;
         sineTable[k] = formulas::sine (angle);
     }
 
-    for (auto& line : lines)
-        line.resize (48000);
+    network.kernels = &kernelsFor (widestSupportedVectorUnit());
+    network.lines.resize (48000);
 
     for (int i = 0; i < numParameters; ++i)
-        parameters[i].load (parameterTable[i]);
+        slots[i].load (parameterTable[i]);
 
     // The LFO smoother starts from a round value and takes its exact corner
     // only when the sample rate first changes.
@@ -48,6 +38,26 @@ ReverbEngine::ReverbEngine()
     control.lfoSmooth = 0.001f;
 
     constructed = true;
+}
+
+bool ReverbEngine::useVectorUnit (VectorUnit unit) noexcept
+{
+    if (! isSupported (unit))
+        return false;
+
+    network.kernels = &kernelsFor (unit);
+    return true;
+}
+
+//==============================================================================
+void ReverbEngine::setParameter (int index, float normalizedValue) noexcept
+{
+    auto& slot = slots[index];
+    slot.normalized = normalizedValue;
+    slot.value = slot.toReal (normalizedValue);
+
+    if (index <= modeIndex)
+        updateParameter (index);
 }
 
 //==============================================================================
@@ -67,12 +77,9 @@ void ReverbEngine::setSampleRate (int newSampleRate)
 
     coefficients.sampleRate = rate;
 
-    resetBuffers();
-    for (auto& line : lines)
-        line.clear();
-
-    for (auto& line : lines)
-        line.resize (newSampleRate);
+    network.resetBlocks();
+    network.lines.clear();
+    network.lines.resize (newSampleRate);
 
     for (int index : { delayMsIndex, lowCutIndex, highCutIndex, modRateIndex, modDepthIndex })
         updateParameter (index);
@@ -114,49 +121,55 @@ int ReverbEngine::beginCallback() noexcept
     return static_cast<std::int32_t> (static_cast<std::uint32_t> (word >> 32));
 }
 
-ReverbEngine::BlockStep ReverbEngine::blockStepFor (int mode) noexcept
+void ReverbEngine::process (int modeIndex, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    switch (mode)
+    if (n < 1)
+        return;
+
+    // The per-sample step, a run of samples at a time up to the end of the
+    // block being gathered; the block step runs once the block is complete.
+    const float wet = coefficients.wetGain, dry = coefficients.dryGain;
+
+    for (int done = 0; done < n;)
     {
-        case 0: return &ReverbEngine::geminiBlockStep;
-        case 1: return &ReverbEngine::hydraBlockStep;
-        case 2: return &ReverbEngine::centaurusBlockStep;
-        case 4: return &ReverbEngine::greatAnnihilatorBlockStep;
-        case 5: return &ReverbEngine::andromedaBlockStep;
-        case 6: return &ReverbEngine::lyraBlockStep;
-        case 7: return &ReverbEngine::capricornBlockStep;
-        case 3:
-        default: return &ReverbEngine::sagittariusBlockStep;
+        const int run = std::min (n - done, blockLength - blockPosition);
+        network.kernels->mixAndCapture (network, blockPosition, inL + done, inR + done, outL + done, outR + done, run, wet, dry);
+        done += run;
+        blockPosition += run;
+
+        if (blockPosition >= blockLength)
+        {
+            blockPosition = 0;
+            runBlockStep (modeIndex);
+        }
     }
 }
 
-void ReverbEngine::process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+void ReverbEngine::runBlockStep (int modeIndex) noexcept
 {
-    const auto blockStep = blockStepFor (mode);
-    runFrame (inL, inR, outL, outR, n, [this, blockStep] { (this->*blockStep)(); });
+    const auto& mode = modeForIndex (modeIndex);
+    auto& c = coefficients;
+
+    runControlStep (mode.numTaps);
+
+    network.feedbackLinear = c.feedbackLinear;
+    network.feedbackSqrt = c.feedbackSqrt;
+    network.feedbackAllpass = c.feedbackAllpass;
+    network.rotationSine = c.rotationSine;
+    network.rotationCosine = c.rotationCosine;
+    network.rotationNegativeSine = c.rotationNegativeSine;
+
+    mode.blockStep (network);
+
+    network.kernels->runOutputStage (network, c.lowCutA, c.lowCutB, c.lowCutC, c.highCut, c.widthA, c.widthB);
+    network.lines.advance (mode.numLines);
 }
 
 //==============================================================================
-void ReverbEngine::resetBuffers() noexcept
-{
-    for (auto& filter : lowCutFilters)
-        filter.state = 0.0f;
-    for (auto& filter : highCutFilters)
-        filter.state = 0.0f;
-
-    for (int i = 0; i < 8; ++i)
-        q[i].clear();
-    io[0].clear();
-    io[1].clear();
-    for (auto& block : p)
-        block.clear();
-}
-
 void ReverbEngine::clearAll() noexcept
 {
-    resetBuffers();
-    for (auto& line : lines)
-        line.clear();
+    network.resetBlocks();
+    network.lines.clear();
 }
 
 void ReverbEngine::snapSmoothedToTargets() noexcept
@@ -217,188 +230,11 @@ void ReverbEngine::runControlStep (int numTaps) noexcept
     else if (numTaps == 4)
         ratio = c.warp * c.warp * c.warp * c.warp;
 
-    c.tapDelay[0] = std::max (c.delay, c.depth);
+    network.lfoA = c.lfoA;
+    network.lfoB = c.lfoB;
+    network.depth = c.depth;
+    network.tap[0] = std::max (c.delay, c.depth);
     for (int k = 1; k < numTaps; ++k)
-        c.tapDelay[k] = std::max (c.tapDelay[k - 1] * ratio, c.depth);
-}
-
-void ReverbEngine::injectInput() noexcept
-{
-    // A tiny offset of alternating sign keeps the recursive filters and lines
-    // out of the denormal range when the input falls silent, without adding a
-    // lasting DC component.
-    for (int k = 0; k < blockLength; ++k)
-    {
-        q[0][k] = io[0][k] + antiDenormalLeft;
-        q[1][k] = io[1][k] + antiDenormalRight;
-    }
-    antiDenormalLeft = -antiDenormalLeft;
-    antiDenormalRight = -antiDenormalRight;
-}
-
-void ReverbEngine::runOutputStage() noexcept
-{
-    lowCutFilters[0].process (q[0]);
-    lowCutFilters[1].process (q[1]);
-
-    const float g = coefficients.highCut;
-    highCutFilters[0].process (q[0], g);
-    highCutFilters[1].process (q[1], g);
-
-    const float wA = coefficients.widthA, wB = coefficients.widthB;
-    for (int k = 0; k < blockLength; ++k)
-    {
-        q[2][k] = q[0][k] * wA;
-        q[3][k] = q[1][k] * wA;
-    }
-    for (int k = 0; k < blockLength; ++k)
-    {
-        io[0][k] = q[1][k] * wB + q[2][k];
-        io[1][k] = q[0][k] * wB + q[3][k];
-    }
-}
-
-void ReverbEngine::advanceLines (int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        lines[i].advance();
-}
-
-//==============================================================================
-void ReverbEngine::setQuarterPhaseModulation() noexcept
-{
-    const float da = control.depth * control.lfoA;
-    const float db = control.depth * control.lfoB;
-    const float offsets[16] = { da, -da, db, -db, db, -db, da, -da, -da, da, -db, db, -db, db, -da, da };
-    for (int line = 0; line < 16; ++line)
-        control.modulation[line] = offsets[line];
-}
-
-void ReverbEngine::setOpposedPairModulation() noexcept
-{
-    for (int pair = 0; pair < 8; ++pair)
-    {
-        const float m = control.depth * (control.lfoA * phaseCos (2 * pair) + control.lfoB * phaseSin (2 * pair));
-        control.modulation[2 * pair] = m;
-        control.modulation[2 * pair + 1] = -m;
-    }
-}
-
-float ReverbEngine::delayAfterWrite (int line) const noexcept
-{
-    return control.tapDelay[line] + control.modulation[line] + 1.0f;
-}
-
-float ReverbEngine::delayBehindWrite (int line) const noexcept
-{
-    // A read that comes before this block's write must reach back past the
-    // 32 samples about to be written; the absolute value keeps a tap that the
-    // modulation swings below zero on the right side of the write position.
-    const float sum = control.tapDelay[line] + control.modulation[line];
-    return static_cast<float> (std::fabs (static_cast<double> (sum)) + 33.0);
-}
-
-void ReverbEngine::feedLoopIntoLines (const int* lineIndices, int count, float loopGain) noexcept
-{
-    for (int channel = 0; channel < count; ++channel)
-    {
-        const AudioBlock& input = q[channel & 1];
-        AudioBlock& loop = p[lineIndices[channel]];
-        for (int k = 0; k < blockLength; ++k)
-            loop[k] = loop[k] * loopGain + input[k];
-        lines[lineIndices[channel]].writeBlock (loop);
-    }
-}
-
-void ReverbEngine::readLines (int numLines, std::uint32_t readAfterWrite) noexcept
-{
-    DelayLine::BlockRead reads[16];
-    for (int line = 0; line < numLines; ++line)
-    {
-        const bool afterWrite = ((readAfterWrite >> line) & 1u) != 0;
-        reads[line] = { &lines[line], &p[line], afterWrite ? delayAfterWrite (line) : delayBehindWrite (line) };
-    }
-    DelayLine::readBlocks (reads, numLines, 1.0f, 0.03125f);
-}
-
-void ReverbEngine::mixButterfly (const int* blockIndices, int count, int firstRecord) noexcept
-{
-    int record = firstRecord;
-    for (int span = 1; span < count; span <<= 1)
-        for (int i = 0; i < count; ++i)
-            if ((i & span) == 0)
-                rotations[record++].apply (p[blockIndices[i]], p[blockIndices[i + span]]);
-}
-
-void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
-{
-    static constexpr int allLines[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
-    const float feedback = coefficients.feedbackSqrt;
-
-    const float outputGain = formulas::echoOutputGain (feedback);
-
-    injectInput();
-
-    feedLoopIntoLines (allLines, numLines, feedback);
-
-    // Written before read, so one sample is the shortest delay.
-    readLines (numLines, 0xffffu);
-
-    q[0].clear();
-    q[1].clear();
-    for (int pair = 0; pair < numLines / 2; ++pair)
-    {
-        for (int k = 0; k < blockLength; ++k)
-        {
-            q[0][k] = p[2 * pair][k] * tapGain + q[0][k];
-            q[1][k] = p[2 * pair + 1][k] * tapGain + q[1][k];
-        }
-    }
-
-    mixButterfly (allLines, numLines, 0);
-
-    for (int k = 0; k < blockLength; ++k)
-    {
-        q[0][k] = q[0][k] * outputGain;
-        q[1][k] = q[1][k] * outputGain;
-    }
-
-    runOutputStage();
-    advanceLines (numLines);
-}
-
-void ReverbEngine::runAllpassStage (const int* lineIndices, int count, int firstRecord, float c) noexcept
-{
-    mixButterfly (lineIndices, count, firstRecord);
-
-    for (int k = 0; k < count; ++k)
-    {
-        AudioBlock& x = q[k];
-        AudioBlock& v = p[lineIndices[k]];
-        for (int i = 0; i < blockLength; ++i)
-        {
-            const float y = v[i] - c * x[i];
-            const float w = x[i] + c * y;
-            x[i] = y; // the stage output goes on to the next stage
-            v[i] = w; // the line input
-        }
-        lines[lineIndices[k]].writeBlock (v);
-    }
-}
-
-void ReverbEngine::removeFeedThrough (float c, int stages) noexcept
-{
-    // Each stage passes -c of its input straight through; the cascade passes
-    // (-c)^stages, formed as a product of -c factors in order.
-    float product = -c;
-    for (int i = 1; i < stages; ++i)
-        product = product * -c;
-    const float minusProduct = -product;
-
-    for (int k = 0; k < blockLength; ++k)
-    {
-        q[0][k] = q[0][k] + minusProduct * io[0][k];
-        q[1][k] = q[1][k] + minusProduct * io[1][k];
-    }
+        network.tap[k] = std::max (network.tap[k - 1] * ratio, c.depth);
 }
 } // namespace kestrune

@@ -7,46 +7,40 @@
 // sets the repeat level and the ringing of every stage together, and the tail
 // always decays (c stays below about 0.91).
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::andromedaBlockStep() noexcept
+void andromedaBlockStep (Network& net) noexcept
 {
-    runControlStep (16);
+    shapes::setOpposedPairModulation (net);
+    const auto& k = *net.kernels;
+    const float c = net.feedbackAllpass;
 
-    setOpposedPairModulation();
-
-    const float c = coefficients.feedbackAllpass;
-
-    injectInput();
+    k.injectInput (net);
 
     // p0 and p1 hold the previous block's loop output.
-    for (int channel = 0; channel < 2; ++channel)
-        for (int k = 0; k < blockLength; ++k)
-            q[channel][k] = p[channel][k] * c + q[channel][k];
-
-    lines[0].writeBlock (q[0]);
-    lines[1].writeBlock (q[1]);
+    k.scaledAdd (net.q[0], net.p[0], c, net.q[0]);
+    k.scaledAdd (net.q[1], net.p[1], c, net.q[1]);
+    k.writeLine (net, 0, net.q[0]);
+    k.writeLine (net, 1, net.q[1]);
 
     // Read after the write, with at least 33 samples of delay: only a delay
     // longer than the line could reach the block just written.
-    readLines (16, 0);
+    k.readLines (net, 16, 0);
 
-    q[0] = p[0];
-    q[1] = p[1];
-    rotations[0].apply (q[0], q[1]);
+    static constexpr int delayStage[2] = { 0, 1 };
+    k.mixButterfly (net, delayStage, 2);
+    net.q[0] = net.p[0];
+    net.q[1] = net.p[1];
 
     for (int stage = 0; stage < 7; ++stage)
     {
         const int stageLines[2] = { 2 + 2 * stage, 3 + 2 * stage };
-        runAllpassStage (stageLines, 2, 1 + stage, c);
+        k.runAllpassStage (net, stageLines, 2, c);
     }
 
-    p[0] = q[0];
-    p[1] = q[1];
-
-    runOutputStage();
-    advanceLines (16);
+    net.p[0] = net.q[0];
+    net.p[1] = net.q[1];
 }
 } // namespace kestrune

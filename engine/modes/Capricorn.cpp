@@ -6,25 +6,23 @@
 // The lines see the LFO at eight phases an eighth of a cycle apart; with
 // A ~ sin and B ~ cos, (A + B) / sqrt(2) is the LFO shifted by 45 degrees.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::capricornBlockStep() noexcept
+void capricornBlockStep (Network& net) noexcept
 {
-    runControlStep (8);
-
-    const float d = control.depth, a = control.lfoA, b = control.lfoB;
+    const float d = net.depth, a = net.lfoA, b = net.lfoB;
     const float r = 0.70710677f;
-    control.modulation[0] = d * a;
-    control.modulation[1] = (a + b) * r * d;
-    control.modulation[2] = d * b;
-    control.modulation[3] = (a - b) * r * d;
-    control.modulation[4] = -(d * a);
-    control.modulation[5] = -((a + b) * r * d);
-    control.modulation[6] = -(d * b);
-    control.modulation[7] = -((a - b) * r * d);
+    net.modulation[0] = d * a;
+    net.modulation[1] = (a + b) * r * d;
+    net.modulation[2] = d * b;
+    net.modulation[3] = (a - b) * r * d;
+    net.modulation[4] = -(d * a);
+    net.modulation[5] = -((a + b) * r * d);
+    net.modulation[6] = -(d * b);
+    net.modulation[7] = -((a - b) * r * d);
 
-    runEchoNetwork (8, 0.5f);
+    shapes::runEchoNetwork (net, 8, 0.5f);
 }
 } // namespace kestrune

@@ -10,31 +10,29 @@
 // cascade lets (-c)^4 of the input through undelayed; that part is removed
 // at the end, so the wet output holds only delayed sound.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::centaurusBlockStep() noexcept
+void centaurusBlockStep (Network& net) noexcept
 {
-    runControlStep (16);
-    setQuarterPhaseModulation();
+    shapes::setQuarterPhaseModulation (net);
+    const auto& k = *net.kernels;
+    const float c = net.feedbackAllpass;
 
-    const float c = coefficients.feedbackAllpass;
+    k.injectInput (net);
+    net.q[2] = net.q[0];
+    net.q[3] = net.q[1];
 
-    injectInput();
-    q[2] = q[0];
-    q[3] = q[1];
-
-    readLines (16, 0);
+    // Every line is read behind its write, before any stage writes.
+    k.readLines (net, 16, 0);
 
     for (int stage = 0; stage < 4; ++stage)
     {
         const int stageLines[4] = { stage, stage + 4, stage + 8, stage + 12 };
-        runAllpassStage (stageLines, 4, 4 * stage, c);
+        k.runAllpassStage (net, stageLines, 4, c);
     }
 
-    removeFeedThrough (c, 4);
-    runOutputStage();
-    advanceLines (16);
+    shapes::removeFeedThrough (net, c, 4);
 }
 } // namespace kestrune

@@ -11,19 +11,17 @@
 // energy by exactly Feedback: at 100 % the network sustains forever.  The
 // filters act only on the wet output, so the repeats are not darkened.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::geminiBlockStep() noexcept
+void geminiBlockStep (Network& net) noexcept
 {
-    runControlStep (16);
-
     // One LFO at sixteen evenly spaced phases: line n is offset by
     // depth * sin(phase + n pi/8).
     for (int line = 0; line < 16; ++line)
-        control.modulation[line] = (control.lfoA * phaseCos (line) + control.lfoB * phaseSin (line)) * control.depth;
+        net.modulation[line] = (net.lfoA * shapes::phaseCosine (line) + net.lfoB * shapes::phaseSine (line)) * net.depth;
 
-    runEchoNetwork (16, 0.35355339f);
+    shapes::runEchoNetwork (net, 16, 0.35355339f);
 }
 } // namespace kestrune

@@ -9,44 +9,38 @@
 // path and nothing to remove.  Left input enters channels 0 and 2, right
 // input channels 1 and 3.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::greatAnnihilatorBlockStep() noexcept
+void greatAnnihilatorBlockStep (Network& net) noexcept
 {
-    runControlStep (16);
-    setQuarterPhaseModulation();
-
-    const float g = coefficients.feedbackLinear;
-    const float c = coefficients.feedbackAllpass;
-
-    injectInput();
+    shapes::setQuarterPhaseModulation (net);
+    const auto& k = *net.kernels;
+    const float c = net.feedbackAllpass;
 
     static constexpr int delayLines[4] = { 0, 4, 8, 12 };
 
+    k.injectInput (net);
+
     // Channel k's block p[4k] holds its loop output of the previous block.
-    feedLoopIntoLines (delayLines, 4, g);
+    k.feedLoopIntoLines (net, delayLines, 4, net.feedbackLinear);
 
     // Read after the write, with at least 33 samples of delay: only a delay
     // longer than the line could reach the block just written.
-    readLines (16, 0);
+    k.readLines (net, 16, 0);
 
-    mixButterfly (delayLines, 4, 0);
-
+    k.mixButterfly (net, delayLines, 4);
     for (int channel = 0; channel < 4; ++channel)
-        q[channel] = p[delayLines[channel]];
+        net.q[channel] = net.p[delayLines[channel]];
 
     for (int stage = 1; stage < 4; ++stage)
     {
         const int stageLines[4] = { stage, stage + 4, stage + 8, stage + 12 };
-        runAllpassStage (stageLines, 4, 4 * stage, c);
+        k.runAllpassStage (net, stageLines, 4, c);
     }
 
     for (int channel = 0; channel < 4; ++channel)
-        p[delayLines[channel]] = q[channel];
-
-    runOutputStage();
-    advanceLines (16);
+        net.p[delayLines[channel]] = net.q[channel];
 }
 } // namespace kestrune

@@ -11,49 +11,41 @@
 // applied: unlike Gemini, the wet level is not lowered as Feedback rises.
 // Each channel's two lines are modulated in opposite directions.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::hydraBlockStep() noexcept
+void hydraBlockStep (Network& net) noexcept
 {
-    runControlStep (16);
-
-    const float d = control.depth, a = control.lfoA, b = control.lfoB;
+    const float d = net.depth, a = net.lfoA, b = net.lfoB;
     const float pattern[8] = { d * a, d * b, d * b, d * a, -(d * a), -(d * b), -(d * b), -(d * a) };
     for (int channel = 0; channel < 8; ++channel)
     {
-        control.modulation[2 * channel] = pattern[channel];
-        control.modulation[2 * channel + 1] = -pattern[channel];
+        net.modulation[2 * channel] = pattern[channel];
+        net.modulation[2 * channel + 1] = -pattern[channel];
     }
-
-    const float feedback = coefficients.feedbackSqrt;
-    const float c = coefficients.feedbackAllpass;
-
-    injectInput();
 
     static constexpr int delayLines[8] = { 0, 2, 4, 6, 8, 10, 12, 14 };
     static constexpr int allpassLines[8] = { 1, 3, 5, 7, 9, 11, 13, 15 };
+    const auto& k = *net.kernels;
+
+    k.injectInput (net);
 
     // Channel l's block p[2l] holds its allpass output of the previous block:
     // the loop's return.
-    feedLoopIntoLines (delayLines, 8, feedback);
+    k.feedLoopIntoLines (net, delayLines, 8, net.feedbackSqrt);
 
     // Even lines were just written (one sample at least); the odd lines are
     // read before their write.
-    readLines (16, 0x5555u);
+    k.readLines (net, 16, 0x5555u);
 
-    mixButterfly (delayLines, 8, 0);
+    k.mixButterfly (net, delayLines, 8);
+    for (int channel = 0; channel < 8; ++channel)
+        net.q[channel] = net.p[delayLines[channel]];
+
+    k.runAllpassStage (net, allpassLines, 8, net.feedbackAllpass);
 
     for (int channel = 0; channel < 8; ++channel)
-        q[channel] = p[delayLines[channel]];
-
-    runAllpassStage (allpassLines, 8, 12, c);
-
-    for (int channel = 0; channel < 8; ++channel)
-        p[delayLines[channel]] = q[channel];
-
-    runOutputStage();
-    advanceLines (16);
+        net.p[delayLines[channel]] = net.q[channel];
 }
 } // namespace kestrune

@@ -6,20 +6,18 @@
 // lands where the sixteenth of Gemini would.  The lines see the LFO at four
 // phases a quarter cycle apart.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::lyraBlockStep() noexcept
+void lyraBlockStep (Network& net) noexcept
 {
-    runControlStep (4);
+    const float d = net.depth, a = net.lfoA, b = net.lfoB;
+    net.modulation[0] = d * a;
+    net.modulation[1] = d * b;
+    net.modulation[2] = -(d * a);
+    net.modulation[3] = -(d * b);
 
-    const float d = control.depth, a = control.lfoA, b = control.lfoB;
-    control.modulation[0] = d * a;
-    control.modulation[1] = d * b;
-    control.modulation[2] = -(d * a);
-    control.modulation[3] = -(d * b);
-
-    runEchoNetwork (4, 0.70710677f);
+    shapes::runEchoNetwork (net, 4, 0.70710677f);
 }
 } // namespace kestrune

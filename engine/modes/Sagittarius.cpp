@@ -9,29 +9,25 @@
 // through undelayed is removed at the end.  This is also the network for any
 // mode index the dispatch does not know.
 
-#include "engine/ReverbEngine.h"
+#include "engine/NetworkShapes.h"
 
 namespace kestrune
 {
-void ReverbEngine::sagittariusBlockStep() noexcept
+void sagittariusBlockStep (Network& net) noexcept
 {
-    runControlStep (16);
+    shapes::setOpposedPairModulation (net);
+    const auto& k = *net.kernels;
+    const float c = net.feedbackAllpass;
 
-    setOpposedPairModulation();
-
-    const float c = coefficients.feedbackAllpass;
-
-    injectInput();
-    readLines (16, 0);
+    k.injectInput (net);
+    k.readLines (net, 16, 0);
 
     for (int stage = 0; stage < 8; ++stage)
     {
         const int stageLines[2] = { 2 * stage, 2 * stage + 1 };
-        runAllpassStage (stageLines, 2, stage, c);
+        k.runAllpassStage (net, stageLines, 2, c);
     }
 
-    removeFeedThrough (c, 8);
-    runOutputStage();
-    advanceLines (16);
+    shapes::removeFeedThrough (net, c, 8);
 }
 } // namespace kestrune

@@ -56,7 +56,7 @@ TEST (DelayStart, APreparedSessionEchoesAtTheSetDelayAtEveryRate)
         processor.setPlayConfigDetails (2, 2, rate, 512);
         processor.prepareToPlay (rate, 512);
 
-        EXPECT_EQ (processor.getEngine().control.delay, processor.getEngine().coefficients.delayTarget.get());
+        EXPECT_EQ (processor.getEngine().inspect().control.delay, processor.getEngine().inspect().coefficients.delayTarget.get());
         EXPECT_EQ (firstEchoAfterImpulse (processor, rate / 2), expectedEcho (300.0, rate));
     }
 }
@@ -83,7 +83,7 @@ TEST (DelayStart, TurningDelayOrWarpWhilePlayingStillGlides)
 {
     auto processor = makePreparedProcessor (48000);
     makeSingleEcho (*processor);
-    const auto& control = processor->getEngine().control;
+    const auto& control = processor->getEngine().inspect().control;
     std::vector<float> silence (4800, 0.0f);
     processStereo (*processor, silence, silence);
 

@@ -67,7 +67,7 @@ TEST (HostileHost, ProcessingBeforePrepareOrWithNonsenseRatesStaysFinite)
         processor.prepareToPlay (rate, 256);
         for (int block = 0; block < 20; ++block)
             ASSERT_EQ (processNoise (processor, 2, 256, block), 0);
-        EXPECT_EQ (processor.getEngine().line (0).getSize(), lineSize);
+        EXPECT_EQ (processor.getEngine().inspect().network.lines.size, lineSize);
     }
 }
 

@@ -58,12 +58,12 @@ TEST (Parameters, MappingsBothWays)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (processor.getParameterName (c.index) + " " + juce::String (c.normalized));
-        const auto& slot = processor.getEngine().parameters[c.index];
+        const auto& slot = processor.getEngine().getSlot (c.index);
         EXPECT_NEAR (slot.toReal (c.normalized), c.real, c.tolerance);
         EXPECT_NEAR (processor.toNormalized (c.index, c.real), c.normalized, 1e-6);
     }
 
-    EXPECT_NEAR (processor.getEngine().parameters[modRateIndex].exponent, 0.4296056f, 1e-6);
+    EXPECT_NEAR (processor.getEngine().getSlot (modRateIndex).exponent, 0.4296056f, 1e-6);
     // Real values are limited to the range before normalizing.
     EXPECT_EQ (processor.toNormalized (mixIndex, 250.0f), 1.0f);
     EXPECT_EQ (processor.toNormalized (widthIndex, -300.0f), 0.0f);

@@ -25,7 +25,7 @@ void runOneBlock (KestruneNebulastride& processor)
     processStereo (processor, silence, silence, 64);
 }
 
-float delayTime (KestruneNebulastride& processor) { return processor.getEngine().coefficients.delayTimeMs; }
+float delayTime (KestruneNebulastride& processor) { return processor.getEngine().getDelayTimeMs(); }
 } // namespace
 
 TEST (TempoSync, NoteAtTheHostTempoIsPushedIntoDelayMsAsAGesture)
@@ -56,7 +56,7 @@ TEST (TempoSync, NoteAtTheHostTempoIsPushedIntoDelayMsAsAGesture)
     EXPECT_FLOAT_EQ (delayTime (*processor), 1000.0f);
     EXPECT_EQ (processor->getParameterText (delayMsIndex), "1000.0 ms");
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.6733333f, 1e-6);
-    EXPECT_FLOAT_EQ (processor->getEngine().coefficients.delayTarget, 48000.0f);
+    EXPECT_FLOAT_EQ (processor->getEngine().inspect().coefficients.delayTarget, 48000.0f);
 
     processor->setPlayHead (nullptr);
 }

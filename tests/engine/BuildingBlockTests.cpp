@@ -1,128 +1,129 @@
-#include "engine/DelayLine.h"
-#include "engine/OutputFilters.h"
-#include "engine/Rotation.h"
+// The building blocks every mode is made of, on every vector unit this
+// processor has: the interpolating line read, the rotation, the filters.
+
+#include "support/VectorUnitCases.h"
+
+#include "engine/Network.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace kestrune;
+using namespace kestrune::testing;
 
-TEST (DelayLine, InterpolationTableStopsShortOfOne)
+namespace
 {
-    const float* c = DelayLine::coefficientTable();
-    EXPECT_EQ (c[0], 0.99f);
-    EXPECT_EQ (c[1], 0.99f);
-    EXPECT_FLOAT_EQ (c[128], (1.0f - 0.5f) / (1.0f + 0.5f));
-    EXPECT_LT (c[255], c[254]);
+std::unique_ptr<Network> networkOn (VectorUnit unit)
+{
+    auto net = std::make_unique<Network>();
+    net->kernels = &kernelsFor (unit);
+    net->lines.resize (48000);
+    return net;
 }
 
-TEST (DelayLine, SizesHoldTwoSecondsAsAPowerOfTwo)
-{
-    const std::pair<int, int> cases[] = { { 44100, 131072 }, { 48000, 131072 }, { 88200, 262144 },
-                                          { 96000, 262144 }, { 192000, 524288 }, { 32768, 65536 } };
-    for (auto [rate, size] : cases)
-    {
-        DelayLine line;
-        EXPECT_EQ (line.getSize(), 32768);
-        line.resize (rate);
-        EXPECT_EQ (line.getSize(), size) << rate;
-    }
-}
+class BuildingBlocks : public ::testing::TestWithParam<VectorUnit> {};
+} // namespace
 
-TEST (DelayLine, IntegerDelayReadsAnAllpassSmearedImpulse)
+TEST_P (BuildingBlocks, AWholeDelayReadsAnAllpassSmearedImpulse)
 {
-    DelayLine line;
-    line.resize (48000);
-    AudioBlock in {}, out {};
+    auto net = networkOn (GetParam());
+    const auto& k = *net->kernels;
     const int delay = 40;
+    net->tap[0] = (float) (delay - 1); // read after the write: tap + 1
 
     // Settle the read delay first, so the ramp is flat.
-    line.readBlock (out, (float) delay, 1.0f, 0.03125f);
+    k.readLines (*net, 1, 1u);
 
     std::vector<float> response;
     for (int block = 0; block < 4; ++block)
     {
-        in.clear();
+        AudioBlock in {};
         if (block == 0)
-            in[3] = 1.0f;
-        line.writeBlock (in);
-        line.readBlock (out, (float) delay, 1.0f, 0.03125f);
-        line.advance();
-        response.insert (response.end(), out.s, out.s + blockLength);
+            in.s[3] = 1.0f;
+        k.writeLine (*net, 0, in);
+        k.readLines (*net, 1, 1u);
+        net->lines.advance (1);
+        response.insert (response.end(), net->p[0].s, net->p[0].s + blockLength);
     }
 
     // y = (x[n-D] - y) c + x[n-D-1] with c = 0.99 for a whole delay.
-    EXPECT_FLOAT_EQ (response[3 + delay], 0.99f);
-    EXPECT_NEAR (response[3 + delay + 1], 1.0f - 0.99f * 0.99f, 1e-7);
-    EXPECT_NEAR (response[3 + delay + 2], -0.99f * (1.0f - 0.99f * 0.99f), 1e-7);
+    EXPECT_EQ (response[3 + delay], 0.99f);
+    EXPECT_EQ (response[3 + delay + 1], (0.0f - 0.99f) * 0.99f + 1.0f);
+    EXPECT_EQ (response[3 + delay + 2], (0.0f - response[3 + delay + 1]) * 0.99f + 0.0f);
     for (int i = 0; i < 3 + delay; ++i)
         EXPECT_EQ (response[(size_t) i], 0.0f) << i;
 
-    line.clear();
-    in.clear();
-    line.writeBlock (in);
-    line.readBlock (out, (float) delay, 1.0f, 0.03125f);
-    for (float x : out.s)
+    // A cleared line reads silence.
+    net->lines.clear();
+    k.writeLine (*net, 0, AudioBlock {});
+    k.readLines (*net, 1, 1u);
+    for (float x : net->p[0].s)
         EXPECT_EQ (x, 0.0f);
 }
 
-TEST (Rotation, PreservesEnergyAtEveryAngle)
+TEST_P (BuildingBlocks, RotationPreservesEnergyAtEveryAngle)
 {
+    auto net = networkOn (GetParam());
     for (float degrees : { 0.0f, 10.0f, 22.5f, 45.0f })
     {
         const double angle = degrees * 3.141592653589793 / 180.0;
-        Rotation rotation;
-        rotation.setAngle ((float) std::sin (angle), (float) std::cos (angle));
+        net->rotationSine = (float) std::sin (angle);
+        net->rotationCosine = (float) std::cos (angle);
+        net->rotationNegativeSine = -net->rotationSine;
 
-        AudioBlock x {}, y {};
         double before = 0;
         for (int k = 0; k < blockLength; ++k)
         {
-            x[k] = std::sin (0.3f * (float) k);
-            y[k] = (float) (k % 5) - 2.0f;
-            before += (double) x[k] * x[k] + (double) y[k] * y[k];
+            net->p[0].s[k] = std::sin (0.3f * (float) k);
+            net->p[1].s[k] = (float) (k % 5) - 2.0f;
+            before += (double) net->p[0].s[k] * net->p[0].s[k] + (double) net->p[1].s[k] * net->p[1].s[k];
         }
-        const float x0 = x[1], y0 = y[1];
-        rotation.apply (x, y);
+        const float x0 = net->p[0].s[1], y0 = net->p[1].s[1];
+        const int pair[2] = { 0, 1 };
+        net->kernels->mixButterfly (*net, pair, 2);
 
         double after = 0;
         for (int k = 0; k < blockLength; ++k)
-            after += (double) x[k] * x[k] + (double) y[k] * y[k];
+            after += (double) net->p[0].s[k] * net->p[0].s[k] + (double) net->p[1].s[k] * net->p[1].s[k];
         EXPECT_NEAR (after / before, 1.0, 1e-6) << degrees;
-        EXPECT_NEAR (x[1], std::cos (angle) * x0 - std::sin (angle) * y0, 1e-6);
-        EXPECT_NEAR (y[1], std::sin (angle) * x0 + std::cos (angle) * y0, 1e-6);
+        EXPECT_NEAR (net->p[0].s[1], std::cos (angle) * x0 - std::sin (angle) * y0, 1e-6);
+        EXPECT_NEAR (net->p[1].s[1], std::sin (angle) * x0 + std::cos (angle) * y0, 1e-6);
     }
 }
 
-TEST (OutputFilters, LowCutBlocksDcAndHighCutPassesIt)
+TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEverything)
 {
-    LowCutFilter lowCut;
-    HighCutFilter highCut;
-    lowCut.setCoefficient (-0.99f);
+    auto net = networkOn (GetParam());
+    const auto& k = *net->kernels;
 
-    AudioBlock block {};
-    float lastLow = 1, lastHigh = 0;
+    // Low cut at k = -0.99, high cut wide open (g = 1 passes x exactly).
     for (int i = 0; i < 400; ++i)
     {
-        for (auto& x : block.s)
+        for (auto& x : net->q[0].s)
             x = 1.0f;
-        lowCut.process (block);
-        lastLow = block[31];
-
-        for (auto& x : block.s)
-            x = 1.0f;
-        highCut.process (block, 0.1f);
-        lastHigh = block[31];
+        k.runOutputStage (*net, -0.99f, 1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
     }
-    EXPECT_LT (std::abs (lastLow), 1e-4f);
-    EXPECT_NEAR (lastHigh, 1.0f, 1e-6f);
+    EXPECT_LT (std::abs (net->io[0].s[31]), 1e-4f);
 
-    // A fresh low cut passes everything unchanged.
-    LowCutFilter passThrough;
-    AudioBlock ramp {};
-    for (int k = 0; k < blockLength; ++k)
-        ramp[k] = (float) k;
-    passThrough.process (ramp);
-    EXPECT_EQ (ramp[31], 31.0f);
+    // A pass-through low cut (a = 0, b = 1, c = 0) and a high cut at 0.1.
+    net->resetBlocks();
+    for (int i = 0; i < 400; ++i)
+    {
+        for (auto& x : net->q[0].s)
+            x = 1.0f;
+        k.runOutputStage (*net, 0.0f, 1.0f, 0.0f, 0.1f, 1.0f, 0.0f);
+    }
+    EXPECT_NEAR (net->io[0].s[31], 1.0f, 1e-6f);
+
+    net->resetBlocks();
+    for (int i = 0; i < blockLength; ++i)
+        net->q[0].s[i] = (float) i;
+    k.runOutputStage (*net, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+    EXPECT_EQ (net->io[0].s[31], 31.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryVectorUnit, BuildingBlocks, ::testing::ValuesIn (supportedVectorUnits()),
+                          [] (const auto& info) { return testNameOf (info.param); });

@@ -4,12 +4,11 @@
 // above that range; here every mode decays for half a minute and no output
 // sample may be subnormal.  (What the tail costs is in the benchmarks.)
 
-#include "support/ProcessorHarness.h"
-
-#include "engine/ModeIndex.h"
+#include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kestrune;
@@ -23,25 +22,22 @@ class Decay : public ::testing::TestWithParam<std::tuple<int, float>> {};
 TEST_P (Decay, NoOutputSampleIsSubnormal)
 {
     const auto [mode, feedback] = GetParam();
-    auto processor = makePreparedProcessor (48000.0, 512);
-    processor->setParameter (modeIndex, (float) (mode + 1) / 24.0f);
-    setReal (*processor, feedbackIndex, feedback);
-    setReal (*processor, densityIndex, 60.0f);
-    setReal (*processor, delayWarpIndex, 30.0f);
-    setReal (*processor, delayMsIndex, 40.0f);
+    EngineUnderTest engine;
+    engine.selectMode (mode);
+    engine.setReal (feedbackIndex, feedback);
+    engine.setReal (densityIndex, 60.0f);
+    engine.setReal (delayWarpIndex, 30.0f);
+    engine.setReal (delayMsIndex, 40.0f);
 
-    std::vector<float> noise (24000);
-    juce::Random random (8);
-    for (auto& x : noise)
-        x = random.nextFloat() - 0.5f;
-    processStereo (*processor, noise, noise);
+    const auto noise = whiteNoise (24000, 8);
+    engine.process (noise, noise);
 
     const std::vector<float> silence (48000, 0.0f);
     int subnormal = 0;
     for (int second = 0; second < 30; ++second)
     {
-        const auto [left, right] = processStereo (*processor, silence, silence);
-        for (const auto* channel : { &left, &right })
+        const auto out = engine.process (silence, silence);
+        for (const auto* channel : { &out.left, &out.right })
             for (float x : *channel)
                 subnormal += std::fpclassify (x) == FP_SUBNORMAL ? 1 : 0;
     }
@@ -52,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, Decay,
                           ::testing::Combine (::testing::Range (0, numModes), ::testing::Values (50.0f, 100.0f)),
                           [] (const auto& info)
                           {
-                              return juce::String (modeNames[std::get<0> (info.param)]).removeCharacters (" ").toStdString()
-                                   + "Feedback" + std::to_string ((int) std::get<1> (info.param));
+                              std::string name = modeTable[std::get<0> (info.param)].name;
+                              name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
+                              return name + "Feedback" + std::to_string ((int) std::get<1> (info.param));
                           });

@@ -1,4 +1,4 @@
-#include "NetworkFixture.h"
+#include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ using namespace kestrune::testing;
 
 namespace
 {
-std::unique_ptr<KestruneNebulastride> makeGemini (float feedback, float density, float warp, float delayMs = 300.0f)
+EngineUnderTest makeGemini (float feedback, float density, float warp, float delayMs = 300.0f)
 {
     return makeNetwork (0, feedback, density, warp, delayMs);
 }
@@ -17,10 +17,10 @@ std::unique_ptr<KestruneNebulastride> makeGemini (float feedback, float density,
 
 TEST (Gemini, SingleEchoOfTheEightCoherentLinesAtTheDelayPlusOne)
 {
-    auto processor = makeGemini (0.0f, 0.0f, 0.0f, 300.0f); // 14400 samples
-    const auto& c = processor->getEngine().coefficients;
+    auto engine = makeGemini (0.0f, 0.0f, 0.0f, 300.0f); // 14400 samples
+    const auto& c = engine->inspect().coefficients;
     const size_t length = 16000;
-    const auto response = impulseResponse (*processor, true, length);
+    const auto response = impulseResponse (engine, true, length);
 
     // Eight even lines read the impulse through the allpass interpolator
     // (c = 0.99 on a whole delay) and add up with 1/sqrt(8) each.
@@ -45,9 +45,9 @@ TEST (Gemini, SingleEchoOfTheEightCoherentLinesAtTheDelayPlusOne)
 
 TEST (Gemini, WarpSpreadsTheEightLeftLinesIntoSeparateEchoes)
 {
-    auto processor = makeGemini (0.0f, 0.0f, 100.0f, 300.0f);
-    const auto response = impulseResponse (*processor, true, 16000);
-    const auto& taps = processor->getEngine().control.tapDelay;
+    auto engine = makeGemini (0.0f, 0.0f, 100.0f, 300.0f);
+    const auto response = impulseResponse (engine, true, 16000);
+    const auto& taps = engine->inspect().network.tap;
 
     for (int line = 0; line < 16; line += 2)
     {
@@ -72,8 +72,8 @@ TEST (Gemini, DensityDecidesWhetherTheChannelsMeet)
     for (const auto& c : { Case { 0.0f, false }, Case { 100.0f, true } })
     {
         SCOPED_TRACE (c.density);
-        auto processor = makeGemini (70.0f, c.density, 30.0f, 20.0f);
-        const auto response = impulseResponse (*processor, true, 20000);
+        auto engine = makeGemini (70.0f, c.density, 30.0f, 20.0f);
+        const auto response = impulseResponse (engine, true, 20000);
         EXPECT_GT (energyOf (response.left, 0, 20000), 0.1);
         const double right = energyOf (response.right, 0, 20000);
         if (c.crosstalk)
@@ -88,8 +88,8 @@ TEST (Gemini, FullFeedbackSustainsAndLowerFeedbackDecays)
     for (float feedback : { 100.0f, 60.0f })
     {
         SCOPED_TRACE (feedback);
-        auto processor = makeGemini (feedback, 100.0f, 20.0f, 10.0f);
-        const auto response = impulseResponse (*processor, true, 96000);
+        auto engine = makeGemini (feedback, 100.0f, 20.0f, 10.0f);
+        const auto response = impulseResponse (engine, true, 96000);
         const double early = energyOf (response.left, 4800, 24000) + energyOf (response.right, 4800, 24000);
         const double late = energyOf (response.left, 76800, 96000) + energyOf (response.right, 76800, 96000);
         if (feedback == 100.0f)
@@ -101,13 +101,13 @@ TEST (Gemini, FullFeedbackSustainsAndLowerFeedbackDecays)
 
 TEST (Gemini, DeepModulationHoldsEveryTapAtTheDepth)
 {
-    auto processor = makeGemini (50.0f, 50.0f, 0.0f, 1.0f); // 48 samples, far below the depth
-    setReal (*processor, modDepthIndex, 100.0f);
-    auto& engine = processor->getEngine();
-    engine.control.depth = engine.coefficients.depthTarget; // settled at 500 samples
-    const auto response = impulseResponse (*processor, true, 8192);
+    auto engine = makeGemini (50.0f, 50.0f, 0.0f, 1.0f); // 48 samples, far below the depth
+    engine.setReal (modDepthIndex, 100.0f);
+    const auto response = impulseResponse (engine, true, 8192); // the depth glides far past 48 samples
+    const auto inside = engine->inspect();
+    EXPECT_GT (inside.control.depth, 100.0f);
     for (int line = 0; line < 16; ++line)
-        EXPECT_EQ (engine.control.tapDelay[line], engine.control.depth);
+        EXPECT_EQ (inside.network.tap[line], inside.control.depth);
     for (float x : response.left)
         ASSERT_TRUE (std::isfinite (x));
 }

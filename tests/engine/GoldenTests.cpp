@@ -5,13 +5,17 @@
 //     KESTRUNE_GOLDEN=1 build/tests/engine/engine_tests --gtest_filter='*Golden*'
 // and review the diff of tests/engine/golden/.
 
-#include "NetworkFixture.h"
-
-#include "engine/ModeIndex.h"
+#include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -21,25 +25,27 @@ namespace
 constexpr int length = 16384;
 constexpr int stride = 64;
 
-juce::File goldenFile (int mode)
+std::string goldenFile (int mode)
 {
-    const auto name = juce::String (modeNames[mode]).toLowerCase().replaceCharacter (' ', '-');
-    return juce::File (KESTRUNE_GOLDEN_DIR).getChildFile (name + ".txt");
+    std::string name = modeTable[mode].name;
+    for (auto& ch : name)
+        ch = ch == ' ' ? '-' : (char) std::tolower ((unsigned char) ch);
+    return std::string (KESTRUNE_GOLDEN_DIR) + "/" + name + ".txt";
 }
 
 std::vector<float> fingerprint (int mode)
 {
-    auto processor = makePreparedProcessor();
-    processor->setParameter (modeIndex, (float) (mode + 1) / 24.0f);
+    EngineUnderTest engine;
+    engine.selectMode (mode);
     const std::pair<int, float> settings[] = { { mixIndex, 100 },   { feedbackIndex, 70 }, { densityIndex, 60 },
                                                { delayWarpIndex, 40 }, { modDepthIndex, 60 }, { modRateIndex, 1.3f },
                                                { delayMsIndex, 5 },    { lowCutIndex, 80 },   { highCutIndex, 9000 },
                                                { widthIndex, 70 } };
     for (auto [index, value] : settings)
-        setReal (*processor, index, value);
+        engine.setReal (index, value);
 
     std::vector<float> left (length, 0.0f), right (length, 0.0f);
-    juce::Random random (42);
+    FixedSeedRandom random (42);
     left[10] = 1.0f;
     for (int i = 300; i < 700; ++i)
     {
@@ -47,12 +53,12 @@ std::vector<float> fingerprint (int mode)
         right[(size_t) i] = (random.nextFloat() - 0.5f) * 0.8f;
     }
 
-    auto [outL, outR] = processStereo (*processor, left, right, 177);
+    const auto out = engine.process (left, right, 177);
     std::vector<float> samples;
     for (int i = 0; i < length; i += stride)
     {
-        samples.push_back (outL[(size_t) i]);
-        samples.push_back (outR[(size_t) i]);
+        samples.push_back (out.left[(size_t) i]);
+        samples.push_back (out.right[(size_t) i]);
     }
     return samples;
 }
@@ -66,25 +72,36 @@ TEST_P (Golden, OutputMatchesTheStoredFingerprint)
     const auto samples = fingerprint (mode);
     const auto file = goldenFile (mode);
 
-    if (juce::SystemStats::getEnvironmentVariable ("KESTRUNE_GOLDEN", {}) == "1")
+    if (const char* regenerate = std::getenv ("KESTRUNE_GOLDEN"); regenerate != nullptr && std::string (regenerate) == "1")
     {
-        juce::String text;
+        std::ofstream out (file);
         for (float x : samples)
-            text << juce::String::formatted ("%.9g\n", (double) x);
-        ASSERT_TRUE (file.replaceWithText (text));
+        {
+            char text[32];
+            std::snprintf (text, sizeof (text), "%.9g\n", (double) x);
+            out << text;
+        }
+        ASSERT_TRUE (out.good());
     }
 
-    juce::StringArray stored;
-    stored.addLines (file.loadFileAsString().trim());
-    ASSERT_EQ (stored.size(), (int) samples.size()) << "missing or short " << file.getFullPathName();
+    std::vector<float> stored;
+    std::ifstream in (file);
+    for (std::string line; std::getline (in, line);)
+        if (! line.empty())
+            stored.push_back (std::strtof (line.c_str(), nullptr));
+    ASSERT_EQ (stored.size(), samples.size()) << "missing or short " << file;
 
     // Nine digits hold a float exactly; the tolerance only allows for a
     // different libm in the sines and exponentials of the coefficients.
-    for (int i = 0; i < stored.size(); ++i)
-        ASSERT_NEAR (samples[(size_t) i], stored[i].getFloatValue(), 1e-6f + 1e-5f * std::abs (samples[(size_t) i]))
+    for (size_t i = 0; i < stored.size(); ++i)
+        ASSERT_NEAR (samples[i], stored[i], 1e-6f + 1e-5f * std::abs (samples[i]))
             << "sample " << (i / 2) * stride << (i % 2 ? " right" : " left");
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, Golden, ::testing::Range (0, numModes),
                           [] (const ::testing::TestParamInfo<int>& param)
-                          { return juce::String (modeNames[param.param]).removeCharacters (" ").toStdString(); });
+                          {
+                              std::string name = modeTable[param.param].name;
+                              name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
+                              return name;
+                          });

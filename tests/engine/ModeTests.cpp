@@ -1,13 +1,14 @@
 // Properties every mode must have, checked on single impulses through the
-// real processor.  The delay setting of 18.75 ms is 900 samples exactly, so
+// engine.  The delay setting of 18.75 ms is 900 samples exactly, so
 // every read delay is a whole number and the allpass interpolation uses its
 // coefficient 0.99.
 
-#include "NetworkFixture.h"
-
-#include "engine/ModeIndex.h"
+#include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -37,23 +38,26 @@ const FirstEcho firstEchoes[] = {
     { andromeda, 8 * (L + 33) + blockLatency, std::pow (0.99f, 8.0f) },
 };
 
-size_t firstIndexAbove (const std::vector<float>& v, float threshold)
+const FirstEcho* firstEchoOf (int mode)
 {
-    for (size_t i = 0; i < v.size(); ++i)
-        if (std::abs (v[i]) > threshold)
-            return i;
-    return v.size();
+    for (const auto& echo : firstEchoes)
+        if (echo.mode == mode)
+            return &echo;
+    return nullptr;
 }
 
-class EveryMode : public ::testing::TestWithParam<FirstEcho> {};
+// Every mode of the table runs through these.
+class EveryMode : public ::testing::TestWithParam<int> {};
 } // namespace
 
 TEST_P (EveryMode, FirstEchoAtItsDelayAndHeightWithoutFeedback)
 {
-    const auto echo = GetParam();
-    auto processor = makeNetwork (echo.mode, 0.0f, 0.0f, 0.0f, delayMs);
-    const auto response = impulseResponse (*processor, true, (size_t) (impulseAt + echo.delay + 200));
-    const float highCut = processor->getEngine().coefficients.highCut;
+    const auto* found = firstEchoOf (GetParam());
+    ASSERT_NE (found, nullptr) << "no first-echo expectation for " << modeTable[GetParam()].name;
+    const auto echo = *found;
+    auto engine = makeNetwork (echo.mode, 0.0f, 0.0f, 0.0f, delayMs);
+    const auto response = impulseResponse (engine, true, (size_t) (impulseAt + echo.delay + 200));
+    const float highCut = engine->inspect().coefficients.highCut;
 
     // Only traces scaled by the 1e-7 feedback come before the echo.
     EXPECT_EQ (firstIndexAbove (response.left, 1e-5f), (size_t) (impulseAt + echo.delay));
@@ -63,12 +67,12 @@ TEST_P (EveryMode, FirstEchoAtItsDelayAndHeightWithoutFeedback)
 
 TEST_P (EveryMode, DensityZeroKeepsTheChannelsApartAndFullDensityMixesThem)
 {
-    const auto mode = GetParam().mode;
+    const auto mode = GetParam();
     for (float density : { 0.0f, 100.0f })
     {
         SCOPED_TRACE (density);
-        auto processor = makeNetwork (mode, 70.0f, density, 30.0f, delayMs);
-        const auto response = impulseResponse (*processor, true, 24000);
+        auto engine = makeNetwork (mode, 70.0f, density, 30.0f, delayMs);
+        const auto response = impulseResponse (engine, true, 24000);
         const double left = energyOf (response.left), right = energyOf (response.right);
         EXPECT_GT (left, 0.05);
         if (density == 0.0f)
@@ -84,41 +88,40 @@ TEST_P (EveryMode, DensityZeroKeepsTheChannelsApartAndFullDensityMixesThem)
 
 TEST_P (EveryMode, ChangingToTheModeStartsFromSilence)
 {
-    const auto mode = GetParam().mode;
-    auto processor = makeNetwork (mode == gemini ? lyra : gemini, 90.0f, 50.0f, 0.0f, delayMs);
+    const auto mode = GetParam();
+    auto engine = makeNetwork (mode == gemini ? lyra : gemini, 90.0f, 50.0f, 0.0f, delayMs);
     std::vector<float> burst (4000, 0.0f), silence (4000, 0.0f);
     for (size_t i = 0; i < 500; ++i)
         burst[i] = std::sin ((float) i * 0.05f) * 0.5f;
-    processStereo (*processor, burst, burst);
+    engine.process (burst, burst);
 
-    processor->setParameter (modeIndex, (float) (mode + 1) / 24.0f);
-    auto [left, right] = processStereo (*processor, silence, silence);
-    EXPECT_LT (energyOf (left) + energyOf (right), 1e-20);
+    engine.selectMode (mode);
+    const auto out = engine.process (silence, silence);
+    EXPECT_LT (energyOf (out.left) + energyOf (out.right), 1e-20);
 }
 
-std::string modeTestName (const ::testing::TestParamInfo<FirstEcho>& param)
+std::string modeTestName (const ::testing::TestParamInfo<int>& param)
 {
-    return juce::String (kestrune::modeNames[param.param.mode]).removeCharacters (" ").toStdString();
+    std::string name = modeTable[param.param].name;
+    name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P (Modes, EveryMode, ::testing::ValuesIn (firstEchoes), modeTestName);
+INSTANTIATE_TEST_SUITE_P (Modes, EveryMode, ::testing::Range (0, numModes), modeTestName);
 
 TEST (Modes, LinesOutsideTheSmallEchoNetworksStaySilent)
 {
     for (auto [mode, usedLines] : { std::pair { lyra, 4 }, std::pair { capricorn, 8 } })
     {
         SCOPED_TRACE (usedLines);
-        auto processor = makeNetwork (mode, 80.0f, 100.0f, 50.0f, delayMs);
-        setReal (*processor, modDepthIndex, 60.0f);
-        std::vector<float> noise (20000);
-        juce::Random random (3);
-        for (auto& x : noise)
-            x = random.nextFloat() - 0.5f;
-        processStereo (*processor, noise, noise);
+        auto engine = makeNetwork (mode, 80.0f, 100.0f, 50.0f, delayMs);
+        engine.setReal (modDepthIndex, 60.0f);
+        const auto noise = whiteNoise (20000, 3);
+        engine.process (noise, noise);
 
-        const auto& engine = processor->getEngine();
+        const auto& lines = engine->inspect().network.lines;
         for (int line = 0; line < 16; ++line)
-            EXPECT_EQ (engine.line (line).peakMagnitude() > 0.0f, line < usedLines) << line;
+            EXPECT_EQ (lines.peakMagnitude (line) > 0.0f, line < usedLines) << line;
     }
 }
 
@@ -127,17 +130,18 @@ TEST (Modes, SmallEchoNetworksSpreadTheirTapsByPowersOfTheWarp)
     for (auto [mode, lines] : { std::pair { lyra, 4 }, std::pair { capricorn, 8 }, std::pair { gemini, 16 } })
     {
         SCOPED_TRACE (lines);
-        auto processor = makeNetwork (mode, 0.0f, 0.0f, 100.0f, delayMs * 8);
-        const auto response = impulseResponse (*processor, true, 9000);
-        const auto& control = processor->getEngine().control;
-        const float ratio = std::pow (control.warp, 16.0f / (float) lines);
+        auto engine = makeNetwork (mode, 0.0f, 0.0f, 100.0f, delayMs * 8);
+        const auto response = impulseResponse (engine, true, 9000);
+        const auto inside = engine->inspect();
+        const auto& taps = inside.network.tap;
+        const float ratio = std::pow (inside.control.warp, 16.0f / (float) lines);
         for (int n = 1; n < lines; ++n)
-            EXPECT_NEAR (control.tapDelay[n] / control.tapDelay[n - 1], ratio, 1e-5f) << n;
+            EXPECT_NEAR (taps[n] / taps[n - 1], ratio, 1e-5f) << n;
 
         // The left input's lines echo separately, each at its own tap.
         for (int n = 0; n < lines; n += 2)
         {
-            const auto at = (size_t) (impulseAt + blockLatency + 1) + (size_t) control.tapDelay[n];
+            const auto at = (size_t) (impulseAt + blockLatency + 1) + (size_t) taps[n];
             EXPECT_GT (std::max (std::abs (response.left[at]), std::abs (response.left[at + 1])), 0.1f) << n;
         }
     }
@@ -148,8 +152,8 @@ TEST (Modes, AllpassCascadesCancelTheirUndelayedPart)
     for (Mode mode : { centaurus, sagittarius })
     {
         SCOPED_TRACE (mode);
-        auto processor = makeNetwork (mode, 100.0f, 50.0f, 0.0f, delayMs);
-        const auto response = impulseResponse (*processor, true, 12000);
+        auto engine = makeNetwork (mode, 100.0f, 50.0f, 0.0f, delayMs);
+        const auto response = impulseResponse (engine, true, 12000);
         // Nothing at the block latency or before the first line delay has passed.
         for (size_t i = impulseAt; i < (size_t) (impulseAt + blockLatency + L + 33); ++i)
         {
@@ -165,8 +169,8 @@ TEST (Modes, GreatAnnihilatorSustainsAtFullFeedbackWhileAndromedaDecays)
     for (Mode mode : { greatAnnihilator, andromeda })
     {
         SCOPED_TRACE (mode);
-        auto processor = makeNetwork (mode, 100.0f, 50.0f, 20.0f, delayMs);
-        const auto response = impulseResponse (*processor, true, 200000);
+        auto engine = makeNetwork (mode, 100.0f, 50.0f, 20.0f, delayMs);
+        const auto response = impulseResponse (engine, true, 200000);
         const double early = energyOf (response.left, 40000, 80000) + energyOf (response.right, 40000, 80000);
         const double late = energyOf (response.left, 160000, 200000) + energyOf (response.right, 160000, 200000);
         if (mode == greatAnnihilator)
@@ -182,9 +186,9 @@ TEST (Modes, GreatAnnihilatorSustainsAtFullFeedbackWhileAndromedaDecays)
 
 TEST (Modes, HydraAnswersEveryEchoWithASecondOne)
 {
-    auto processor = makeNetwork (hydra, 100.0f, 0.0f, 0.0f, delayMs);
-    const auto response = impulseResponse (*processor, true, 4000);
-    const float g = processor->getEngine().coefficients.highCut;
+    auto engine = makeNetwork (hydra, 100.0f, 0.0f, 0.0f, delayMs);
+    const auto response = impulseResponse (engine, true, 4000);
+    const float g = engine->inspect().coefficients.highCut;
     const size_t first = impulseAt + L + 1 + blockLatency;
     const size_t second = first + L + 33;
 
@@ -201,22 +205,17 @@ TEST (Modes, HydraAnswersEveryEchoWithASecondOne)
 
 TEST (Modes, ModeIndicesAboveSevenRunSagittarius)
 {
-    std::vector<float> noise (6000);
-    juce::Random random (9);
-    for (auto& x : noise)
-        x = random.nextFloat() - 0.5f;
-
+    const auto noise = whiteNoise (6000, 9);
     auto reference = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
-    const auto [refL, refR] = processStereo (*reference, noise, noise);
+    const auto expected = reference.process (noise, noise);
 
     for (float modeValue : { 9.0f, 17.0f, 24.0f })
     {
-        auto processor = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
-        processor->setParameter (modeIndex, modeValue / 24.0f);
-        EXPECT_GT (processor->getEngine().getModeIndex(), 7);
-        EXPECT_EQ (processor->getParameterText (modeIndex), "Gemini");
-        const auto [l, r] = processStereo (*processor, noise, noise);
-        EXPECT_EQ (l, refL);
-        EXPECT_EQ (r, refR);
+        auto engine = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
+        engine.setNormalized (modeIndex, modeValue / 24.0f);
+        EXPECT_GT (engine->getModeIndex(), 7);
+        const auto out = engine.process (noise, noise);
+        EXPECT_EQ (out.left, expected.left);
+        EXPECT_EQ (out.right, expected.right);
     }
 }

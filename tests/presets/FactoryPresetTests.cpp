@@ -190,7 +190,7 @@ TEST (FactoryPresets, RhythmicDelaysAreSyncedToTheTempo)
             processor->setPlayHead (&playHead);
             processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
             processor->loadPresetFile (file);
-            delayAt[t] = processor->getEngine().coefficients.delayTimeMs;
+            delayAt[t] = processor->getEngine().getDelayTimeMs();
             processor->setPlayHead (nullptr);
         }
 

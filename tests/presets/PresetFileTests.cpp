@@ -176,13 +176,13 @@ TEST_F (PresetFileTest, ASyncedPresetTakesTheTempoNotItsStoredTime)
     processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
 
     processor->loadPresetFromText (R"(<KestruneNebulastride presetName="Quarter" DelaySync="0.5" DelayNote="0.5714286" Delay_Ms="0.3"/>)");
-    EXPECT_FLOAT_EQ (processor->getEngine().coefficients.delayTimeMs, 500.0f);
+    EXPECT_FLOAT_EQ (processor->getEngine().getDelayTimeMs(), 500.0f);
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.6733333f, 1.0e-6f);
 
     // In "Msec" the stored time stays.
     processor->loadPresetFromText (R"(<KestruneNebulastride DelaySync="0.25" Delay_Ms="0.3"/>)");
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.3f, 1.0e-6f);
-    EXPECT_NEAR (processor->getEngine().coefficients.delayTimeMs, 180.0f, 1.0e-3f);
+    EXPECT_NEAR (processor->getEngine().getDelayTimeMs(), 180.0f, 1.0e-3f);
     processor->setPlayHead (nullptr);
 }
 
@@ -203,13 +203,13 @@ TEST_F (PresetFileTest, AFileLoadJumpsToTheNewDelayAndAPasteGlides)
             processor->loadPresetFromText (preset);
 
         processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
-        const auto& engine = processor->getEngine();
-        const auto target = engine.coefficients.delayTarget.get();
+        const auto inside = processor->getEngine().inspect();
+        const auto target = inside.coefficients.delayTarget.get();
 
         if (fromFile)
-            EXPECT_EQ (engine.control.delay, target);
+            EXPECT_EQ (inside.control.delay, target);
         else
-            EXPECT_LT (engine.control.delay, 0.5f * target) << "the delay should still be gliding";
+            EXPECT_LT (inside.control.delay, 0.5f * target) << "the delay should still be gliding";
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SignalMeasures.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -22,15 +24,6 @@ inline bool identicalAudio (const juce::AudioBuffer<float>& a, const juce::Audio
             return false;
 
     return true;
-}
-
-/** Sum of squares of v[from, to). */
-inline double energyOf (const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
-{
-    double sum = 0;
-    for (size_t i = from; i < std::min (to, v.size()); ++i)
-        sum += (double) v[i] * v[i];
-    return sum;
 }
 
 /** RMS over every channel of samples [start, end); the whole buffer by default. */

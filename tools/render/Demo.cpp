@@ -4,7 +4,7 @@
 #include "RenderJob.h"
 #include "WavFiles.h"
 
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 namespace Demo
 {
@@ -38,12 +38,11 @@ RenderSettings settingsForMode (KestruneNebulastride& processor, int modeIndex)
         settings.assignments.push_back (assignment);
     };
 
-    // The Mode choice k = 1..8 selects mode k - 1; the editor's selector sends k / 24.
     ParameterAssignment mode;
     mode.kind = ParameterAssignment::Kind::normalizedValue;
     mode.parameterName = "Mode";
     mode.parameterIndex = parameterIndex (processor, "Mode");
-    mode.normalizedValue = (float) (modeIndex + 1) / 24.0f;
+    mode.normalizedValue = kestrune::modeHostValue (modeIndex);
     settings.assignments.push_back (mode);
 
     text ("Mix", "40");
@@ -56,7 +55,7 @@ RenderSettings settingsForMode (KestruneNebulastride& processor, int modeIndex)
 
 juce::String fileNameForMode (int modeIndex)
 {
-    return juce::String (kestrune::modeNames[modeIndex]).toLowerCase().replaceCharacter (' ', '-') + ".wav";
+    return juce::String (kestrune::modeTable[modeIndex].name).toLowerCase().replaceCharacter (' ', '-') + ".wav";
 }
 
 juce::Result run (const juce::File& folder, const std::function<void (const juce::File&)>& onFileWritten)

@@ -1,9 +1,9 @@
-#include "engine/DelayLine.h"
+#include "reference/DelayLine.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kestrune
+namespace kestrune::reference
 {
 namespace
 {
@@ -149,4 +149,4 @@ void DelayLine::resize (int sampleRate)
     mask = newSize - 1;
     allpassState = 0.0f;
 }
-} // namespace kestrune
+} // namespace kestrune::reference

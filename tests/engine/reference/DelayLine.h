@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AudioBlock.h"
+#include "reference/AudioBlock.h"
 
-namespace kestrune
+namespace kestrune::reference
 {
 /** A circular delay line read with first-order allpass interpolation.
 
@@ -70,4 +70,4 @@ private:
     AudioBlock rampedDelay, coefficients;
     int readIndex[blockLength] {};
 };
-} // namespace kestrune
+} // namespace kestrune::reference

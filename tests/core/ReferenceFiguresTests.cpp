@@ -4,7 +4,8 @@
 // coefficient that is off in its fifth digit fails here.  (A tolerance one
 // unit wide would let the neighbouring roundings through.)
 
-#include "NetworkFixture.h"
+#include "support/EngineHarness.h"
+#include "support/ProcessorHarness.h"
 
 #include "engine/CoefficientFormulas.h"
 
@@ -47,18 +48,20 @@ std::string rounded (double value, int digits)
     return text;
 }
 
-std::unique_ptr<ReverbEngine> engineMovedTo (std::initializer_list<int> rates)
+/** A smoothing coefficient of an engine that went through these rates. */
+double smoothingAfter (std::initializer_list<int> rates, bool lfo)
 {
     auto engine = std::make_unique<ReverbEngine>();
     for (int rate : rates)
         engine->setSampleRate (rate);
-    return engine;
+    const auto& control = engine->inspect().control;
+    return lfo ? control.lfoSmooth : control.paramSmooth;
 }
 
 double realValueAt (int index, float normalized)
 {
     KestruneNebulastride processor;
-    return processor.getEngine().parameters[index].toReal (normalized);
+    return processor.getEngine().getSlot (index).toReal (normalized);
 }
 
 double fromFreshProcessor (const std::function<double (KestruneNebulastride&)>& read)
@@ -72,7 +75,7 @@ double coefficientAfter (int index, float realValue, const std::function<float (
 {
     KestruneNebulastride processor;
     setReal (processor, index, realValue);
-    return read (processor.getEngine().coefficients);
+    return read (processor.getEngine().inspect().coefficients);
 }
 
 double syncedDelayMs (float syncNormalized, int note, double bpm)
@@ -84,7 +87,7 @@ double syncedDelayMs (float syncNormalized, int note, double bpm)
     processor->setPlayHead (&playHead);
     processStereo (*processor, std::vector<float> (32), std::vector<float> (32));
     processor->setPlayHead (nullptr);
-    return processor->getEngine().coefficients.delayTimeMs.get();
+    return processor->getEngine().getDelayTimeMs();
 }
 
 /** The first echo of a left impulse before the output stage: without
@@ -93,9 +96,9 @@ double syncedDelayMs (float syncNormalized, int note, double bpm)
 double firstEchoHeight (int mode, float feedback, int delayFromImpulse)
 {
     constexpr float delayMs = 18.75f; // 900 samples: whole-sample reads
-    auto processor = makeNetwork (mode, feedback, 0.0f, 0.0f, delayMs);
-    const auto response = impulseResponse (*processor, true, (size_t) (impulseAt + delayFromImpulse + 64));
-    return response.left[(size_t) (impulseAt + delayFromImpulse)] / processor->getEngine().coefficients.highCut.get();
+    auto engine = makeNetwork (mode, feedback, 0.0f, 0.0f, delayMs);
+    const auto response = impulseResponse (engine, true, (size_t) (impulseAt + delayFromImpulse + 64));
+    return response.left[(size_t) (impulseAt + delayFromImpulse)] / engine->inspect().coefficients.highCut.get();
 }
 
 struct Figure
@@ -108,14 +111,14 @@ struct Figure
 const Figure figures[] = {
     // Smoothing of delay, warp and depth (300 ms) and of the LFO (0.25 Hz),
     // at the control rate of one step per 32 samples.
-    { "paramSmooth at 48 kHz", "0.0022198", [] { return engineMovedTo ({})->control.paramSmooth; } },
+    { "paramSmooth at 48 kHz", "0.0022198", [] { return smoothingAfter ({}, false); } },
     { "lfoSmooth at 48 kHz, after a change from 44.1 kHz", "0.0010466",
-      [] { return engineMovedTo ({ 44100, 48000 })->control.lfoSmooth; } },
-    { "paramSmooth at 44.1 kHz", "0.0024158", [] { return engineMovedTo ({ 44100 })->control.paramSmooth; } },
-    { "lfoSmooth at 44.1 kHz", "0.0011392", [] { return engineMovedTo ({ 44100 })->control.lfoSmooth; } },
-    { "paramSmooth at 96 kHz", "0.0011105", [] { return engineMovedTo ({ 96000 })->control.paramSmooth; } },
-    { "lfoSmooth at 96 kHz", "0.00052346", [] { return engineMovedTo ({ 96000 })->control.lfoSmooth; } },
-    { "lfoSmooth before any change of rate", "0.001", [] { return engineMovedTo ({ 48000 })->control.lfoSmooth; } },
+      [] { return smoothingAfter ({ 44100, 48000 }, true); } },
+    { "paramSmooth at 44.1 kHz", "0.0024158", [] { return smoothingAfter ({ 44100 }, false); } },
+    { "lfoSmooth at 44.1 kHz", "0.0011392", [] { return smoothingAfter ({ 44100 }, true); } },
+    { "paramSmooth at 96 kHz", "0.0011105", [] { return smoothingAfter ({ 96000 }, false); } },
+    { "lfoSmooth at 96 kHz", "0.00052346", [] { return smoothingAfter ({ 96000 }, true); } },
+    { "lfoSmooth before any change of rate", "0.001", [] { return smoothingAfter ({ 48000 }, true); } },
 
     // The LFO: 0.5 Hz at 48 kHz, one cycle in 2^32 phase units.
     { "LFO increment at 0.5 Hz, 48 kHz, before truncation", "1431655.75", [] { return formulas::lfoIncrement (0.5f, 48000.0f); } },
@@ -123,7 +126,7 @@ const Figure figures[] = {
       [] { return coefficientAfter (modRateIndex, 0.5f, [] (auto& c) { return (float) c.lfoIncrement.get(); }); } },
 
     // Parameter mappings.
-    { "ModRate exponent", "0.4296056", [] { return fromFreshProcessor ([] (auto& p) { return p.getEngine().parameters[modRateIndex].exponent; }); } },
+    { "ModRate exponent", "0.4296056", [] { return fromFreshProcessor ([] (auto& p) { return p.getEngine().getSlot (modRateIndex).exponent; }); } },
     { "ModRate default, normalized", "0.2738341", [] { return fromFreshProcessor ([] (auto& p) { return p.getParameterDefaultValue (modRateIndex); }); } },
     { "ModRate at normalized 0.5, Hz", "2.0", [] { return realValueAt (modRateIndex, 0.5f); } },
     { "HighCut at normalized 0.5, Hz", "10100", [] { return realValueAt (highCutIndex, 0.5f); } },
@@ -148,7 +151,7 @@ const Figure figures[] = {
     { "warp ratio at DelayWarp 100 %", "0.6465",
       [] { return coefficientAfter (delayWarpIndex, 100.0f, [] (auto& c) { return c.warpTarget.get(); }); } },
     { "modulation depth at ModDepth 50 %, 96 kHz", "250",
-      [] { return makePreparedProcessor (96000)->getEngine().coefficients.depthTarget.get(); } },
+      [] { return makePreparedProcessor (96000)->getEngine().inspect().coefficients.depthTarget.get(); } },
     { "output guard threshold", "3.981072", [] { return OutputGuard().threshold; } },
 
     // Tempo sync.

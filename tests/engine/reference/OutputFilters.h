@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/AudioBlock.h"
-#include "engine/RelaxedAtomic.h"
+#include "reference/AudioBlock.h"
+#include "reference/RelaxedAtomic.h"
 
-namespace kestrune
+namespace kestrune::reference
 {
 /** First-order high-pass on the wet signal: y[n] = x[n] - x[n-1] - k y[n-1].
     With a = 0, b = 1, c = 0 it passes the signal unchanged. */
@@ -55,4 +55,4 @@ struct HighCutFilter
         state = y;
     }
 };
-} // namespace kestrune
+} // namespace kestrune::reference

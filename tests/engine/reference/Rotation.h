@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/AudioBlock.h"
-#include "engine/RelaxedAtomic.h"
+#include "reference/AudioBlock.h"
+#include "reference/RelaxedAtomic.h"
 
-namespace kestrune
+namespace kestrune::reference
 {
 /** A plane rotation of two channel blocks by the Density angle.
 
@@ -36,4 +36,4 @@ struct Rotation
         }
     }
 };
-} // namespace kestrune
+} // namespace kestrune::reference

@@ -1,0 +1,84 @@
+#include "engine/LineSet.h"
+
+#include <cmath>
+
+namespace kestrune
+{
+namespace
+{
+struct AllpassCoefficients
+{
+    float c[256];
+
+    AllpassCoefficients() noexcept
+    {
+        // A first-order allpass delays by about (1 - c)/(1 + c) samples at low
+        // frequencies, so c = (1 - f)/(1 + f) gives the fraction f.  At f = 0
+        // the allpass would become a pole on the unit circle; 0.99 keeps it
+        // stable at the cost of a short ringing tail on integer delays.
+        for (int i = 0; i < 256; ++i)
+        {
+            const float fraction = static_cast<float> (i) * 0.00390625f;
+            const float coefficient = (1.0f - fraction) / (1.0f + fraction);
+            c[i] = coefficient > 0.99f ? 0.99f : coefficient;
+        }
+    }
+};
+
+const AllpassCoefficients allpassCoefficients;
+
+constexpr int constructionSize = 32768;
+} // namespace
+
+const float* LineSet::coefficientTable() noexcept
+{
+    return allpassCoefficients.c;
+}
+
+LineSet::LineSet()
+{
+    if (! samples.allocate (static_cast<std::size_t> (numLines) * constructionSize))
+        throw std::bad_alloc();
+
+    size = constructionSize;
+    mask = constructionSize - 1;
+    for (auto& delay : previousDelay)
+        delay = 100.0f;
+}
+
+void LineSet::resize (int sampleRate)
+{
+    const int twoSeconds = static_cast<int> (2 * sampleRate);
+    const int newSize = 1 << static_cast<int> (std::ceil (std::log2 (static_cast<float> (twoSeconds))));
+
+    if (newSize == size)
+        return;
+
+    if (! samples.allocate (static_cast<std::size_t> (numLines) * static_cast<std::size_t> (newSize)))
+        return; // keep the old lines rather than none at all
+
+    size = newSize;
+    mask = newSize - 1;
+    for (int n = 0; n < numLines; ++n)
+    {
+        writeIndex[n] = 0;
+        allpassState[n] = 0.0f;
+    }
+}
+
+void LineSet::clear() noexcept
+{
+    samples.clear();
+    for (auto& state : allpassState)
+        state = 0.0f;
+}
+
+float LineSet::peakMagnitude (int n) const noexcept
+{
+    float peak = 0.0f;
+    const float* data = line (n);
+    for (int i = 0; i < size; ++i)
+        peak = std::fmax (peak, std::fabs (data[i]));
+    return peak;
+}
+} // namespace kestrune

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/AudioBlock.h"
+
+namespace kestrune
+{
+/** The sixteen delay lines, side by side in one allocation.
+
+    Each line is a circular buffer of the same power-of-two size, written a
+    block at a time with the newest sample at the lowest index: block sample
+    k lands at writeIndex - k, so "d samples ago" is simply writeIndex - k + d,
+    wrapped with the mask.  Keeping the lines in one array lets a vector of
+    sixteen lanes, one per line, read all of them at once: line n starts at
+    n * size.  Every line is read with first-order allpass interpolation,
+    whose state and last read delay live here too.
+*/
+struct LineSet
+{
+    static constexpr int numLines = 16;
+
+    AlignedSamples samples; // numLines * size
+    int size = 0;
+    int mask = 0;
+    int writeIndex[numLines] {};
+    float allpassState[numLines] {};
+    float previousDelay[numLines] {};
+
+    /** Lines of 32768 samples; every last read delay 100 samples. */
+    LineSet();
+
+    /** Sizes every line to hold two seconds at the sample rate (a power of
+        two).  Reallocates, and so runs only when the rate changes; an
+        unchanged size keeps everything.  A new size starts silent at write
+        index 0.  If the memory cannot be had, the old lines stay. */
+    void resize (int sampleRate);
+
+    /** Silences every line; write indices and last delays are kept. */
+    void clear() noexcept;
+
+    float* line (int n) noexcept { return samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (size); }
+    const float* line (int n) const noexcept { return samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (size); }
+
+    /** Moves the write position of lines 0..count-1 on by one block. */
+    void advance (int count) noexcept
+    {
+        for (int n = 0; n < count; ++n)
+            writeIndex[n] = (writeIndex[n] - blockLength) & mask;
+    }
+
+    /** The largest magnitude held in line n: 0 for a silent line. */
+    float peakMagnitude (int n) const noexcept;
+
+    /** Interpolation coefficients for 256 fractional delays (fraction i/256). */
+    static const float* coefficientTable() noexcept;
+};
+} // namespace kestrune

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/AudioBlock.h"
+#include "engine/LineSet.h"
+
+namespace kestrune
+{
+struct NetworkKernels;
+
+/** The signal state every mode's network works on, once per block step.
+
+    The frame fills in the control values (LFO, depth, tap delays) and a
+    snapshot of the gains before it calls the mode's block step; the mode
+    sets its modulation offsets, wires its lines with the building blocks of
+    engine/NetworkShapes.h and leaves its left and right wet signals in q0
+    and q1; the frame then runs the output stage and moves the lines on.
+*/
+struct Network
+{
+    static constexpr int numBlocks = 16;
+
+    AudioBlock q[numBlocks] {}; // channel blocks; q0 and q1 are the wet accumulators
+    AudioBlock io[2] {};        // input blocks while gathering, wet blocks once processed
+    AudioBlock p[numBlocks] {}; // line blocks, which carry the loops from block to block
+    LineSet lines;
+
+    // This block step's control values.
+    float lfoA = 0.0f, lfoB = 0.0f;  // smoothed LFO, sine and cosine
+    float depth = 0.0f;              // smoothed modulation depth, samples
+    float tap[LineSet::numLines] {}; // tap delays, samples
+    float modulation[LineSet::numLines] {};
+
+    // This block step's gains.
+    float feedbackLinear = 0.5f, feedbackSqrt = 0.70710678f, feedbackAllpass = 0.5f;
+    float rotationSine = 0.0f, rotationCosine = 1.0f, rotationNegativeSine = -0.0f;
+
+    // A tiny offset of alternating sign added to the input keeps the loops
+    // and filters out of the subnormal range once the input falls silent,
+    // without adding a lasting DC component.  Clearing never touches it.
+    float antiDenormal[2] { 1e-15f, 1e-15f };
+
+    // The output stage's filter states, left and right.
+    float lowCutState[2] {}, highCutState[2] {};
+
+    /** The vector code this network runs on (SSE2, AVX2 or AVX-512). */
+    const NetworkKernels* kernels = nullptr;
+
+    /** Zeroes the blocks and the filter states (not the lines). */
+    void resetBlocks() noexcept
+    {
+        for (auto& block : q)
+            block.clear();
+        for (auto& block : io)
+            block.clear();
+        for (auto& block : p)
+            block.clear();
+        lowCutState[0] = lowCutState[1] = 0.0f;
+        highCutState[0] = highCutState[1] = 0.0f;
+    }
+};
+} // namespace kestrune

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Network.h"
+#include "engine/kernels/NetworkKernels.h"
+
+/** The shapes that several modes share, built from the kernels: the echo
+    network, the two allpass-cascade modulation patterns and the removal of a
+    cascade's undelayed part. */
+namespace kestrune::shapes
+{
+/** sin and cos of k pi / 8, k = 0..15: spreads the LFO over the lines. */
+float phaseSine (int k) noexcept;
+float phaseCosine (int k) noexcept;
+
+/** The echo network of the single-echo modes: lines 0..numLines-1 fed with
+    the loop and the input (left to even lines, right to odd), read after
+    their write, tapped to left (even) and right (odd), then mixed by the
+    butterfly and carried to the next block in p.  The wet signals are scaled
+    by the echo output gain. */
+void runEchoNetwork (Network&, int numLines, float tapGain) noexcept;
+
+/** LFO offsets of the four-channel allpass modes: line n = stage j + 4
+    channel k; a stage's four channels see the LFO a quarter cycle apart
+    (+A, +B, -A, -B for stage 0). */
+void setQuarterPhaseModulation (Network&) noexcept;
+
+/** LFO offsets of the two-channel allpass modes: pair s at phase s 45
+    degrees, its two lines moving in opposite directions. */
+void setOpposedPairModulation (Network&) noexcept;
+
+/** q_k = q_k - c^stages x_k for left and right: removes the undelayed part
+    that a cascade of allpass stages lets through (each passes -c). */
+void removeFeedThrough (Network&, float c, int stages) noexcept;
+} // namespace kestrune::shapes

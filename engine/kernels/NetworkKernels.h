@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrune
+{
+struct AudioBlock;
+struct Network;
+
+/** The vector units the engine's inner loops are compiled for.  Every one
+    gives the same samples, bit for bit: the loops do the same single-
+    precision operations in the same order whatever the vector width, and
+    nothing is ever fused into a multiply-add. */
+enum class VectorUnit
+{
+    sse2,   // every x86-64 processor
+    avx2,   // eight floats at a time
+    avx512  // sixteen floats at a time
+};
+
+/** The block-step building blocks that do the arithmetic, compiled once per
+    vector unit (engine/kernels/Kernels.inl).  The modes wire them together;
+    only these loops touch samples. */
+struct NetworkKernels
+{
+    VectorUnit unit;
+    const char* name;
+
+    /** q0 = input left + offset, q1 = input right + offset; the offsets
+        change sign. */
+    void (*injectInput) (Network&) noexcept;
+
+    /** For channel k of count: p[lines[k]] = p[lines[k]] * gain + q[k & 1],
+        then written into line lines[k]. */
+    void (*feedLoopIntoLines) (Network&, const int* lines, int count, float gain) noexcept;
+
+    /** Reads lines 0..numLines-1 into p0..p(numLines-1) with first-order
+        allpass interpolation, each delay ramping over the block from the
+        line's last one.  Lines whose bit is set in readAfterWrite were
+        written in this block step and are read at tap + modulation + 1;
+        the others at |tap + modulation| + 33, behind the block about to be
+        written. */
+    void (*readLines) (Network&, int numLines, std::uint32_t readAfterWrite) noexcept;
+
+    /** Rotates p[blocks[0..count-1]] (2, 4, 8 or 16) by a butterfly: stage s
+        pairs entry i (bit s clear) with entry i + 2^s. */
+    void (*mixButterfly) (Network&, const int* blocks, int count) noexcept;
+
+    /** One multichannel allpass stage over q0..q(count-1), whose lines have
+        been read into p[lines[k]]: mix those by the butterfly, then
+        y = v - c x goes on in q and x + c y into line lines[k]. */
+    void (*runAllpassStage) (Network&, const int* lines, int count, float c) noexcept;
+
+    /** q0 = sum over k of p[2k] * tapGain, q1 likewise over the odd lines,
+        each added in order to the zeroed accumulator. */
+    void (*sumEchoTaps) (Network&, int numLines, float tapGain) noexcept;
+
+    /** out = a * gain + b. */
+    void (*scaledAdd) (AudioBlock& out, const AudioBlock& a, float gain, const AudioBlock& b) noexcept;
+
+    /** x = x * gain. */
+    void (*scale) (AudioBlock& x, float gain) noexcept;
+
+    /** Writes one block into line `line`, newest sample first. */
+    void (*writeLine) (Network&, int line, const AudioBlock&) noexcept;
+
+    /** Low cut, high cut and width on q0 and q1, into the wet blocks. */
+    void (*runOutputStage) (Network&, float lowCutA, float lowCutB, float lowCutC, float highCutG, float widthA,
+                            float widthB) noexcept;
+
+    /** The per-sample step over n samples from block position pos: each
+        output is the wet block's sample times wet plus the input times dry,
+        and the input takes the wet sample's place. */
+    void (*mixAndCapture) (Network&, int pos, const float* inL, const float* inR, float* outL, float* outR, int n,
+                           float wet, float dry) noexcept;
+};
+
+/** Whether this processor can run a vector unit. */
+bool isSupported (VectorUnit) noexcept;
+
+/** The widest vector unit this processor supports. */
+VectorUnit widestSupportedVectorUnit() noexcept;
+
+/** The kernels compiled for a vector unit (supported or not). */
+const NetworkKernels& kernelsFor (VectorUnit) noexcept;
+} // namespace kestrune

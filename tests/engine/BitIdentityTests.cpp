@@ -1,0 +1,157 @@
+// Speed never changes a sample: the engine, on every vector unit this
+// processor has, plays exactly the samples of the plain reference engine
+// (reference/), for every mode, at 44.1, 48 and 96 kHz, in host blocks of
+// 1, 31, 32, 100 and 4096 samples, with the modulation running, the delay
+// and warp gliding, the density and feedback changing, and mode changes and
+// clears in the middle of the sound.
+
+#include "reference/ReverbEngine.h"
+#include "support/EngineHarness.h"
+#include "support/VectorUnitCases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+using namespace kestrune;
+using namespace kestrune::testing;
+
+namespace
+{
+/** The reference engine driven as the plug-in drives an engine: every
+    parameter set in index order at construction, an unchanged value
+    reaching nothing, queued clears and snaps before each host block. */
+class ReferenceUnderTest
+{
+public:
+    explicit ReferenceUnderTest (int sampleRate) : engine (std::make_unique<reference::ReverbEngine>())
+    {
+        for (int index = 0; index < numParameters; ++index)
+            setNormalized (index, engine->parameters[index].defaultNormalized());
+        engine->snapSmoothedToTargets();
+        engine->setSampleRate (sampleRate);
+    }
+
+    void setNormalized (int index, float value)
+    {
+        auto& slot = engine->parameters[index];
+        if (value == slot.normalized.get())
+            return;
+        slot.normalized = value;
+        slot.value = slot.toReal (value);
+        if (index <= modeIndex)
+            engine->updateParameter (index);
+    }
+
+    void process (float* left, float* right, int n)
+    {
+        const int mode = engine->beginCallback();
+        engine->process (mode, left, right, left, right, n);
+    }
+
+    std::unique_ptr<reference::ReverbEngine> engine;
+};
+
+/** A change of settings at a moment of the run, in samples at 48 kHz (the
+    same moment in time at every rate). */
+struct Change
+{
+    int at48k;
+    int index;
+    float hostValue;
+};
+
+/** Busy settings, then glides and jumps while the sound plays. */
+std::vector<Change> scenarioFor (int mode)
+{
+    const int other = (mode + 3) % numModes;
+    return {
+        { 0, modeIndex, modeHostValue (mode) }, { 0, mixIndex, 0.8f },       { 0, feedbackIndex, 0.85f },
+        { 0, densityIndex, 0.6f },              { 0, delayWarpIndex, 0.45f }, { 0, delayMsIndex, 0.05f },
+        { 0, modDepthIndex, 0.7f },             { 0, modRateIndex, 0.6f },    { 0, lowCutIndex, 0.05f },
+        { 0, highCutIndex, 0.55f },             { 0, widthIndex, 0.7f },
+        { 8000, delayMsIndex, 0.12f },  // the delay glides while echoes ring
+        { 10000, delayWarpIndex, 0.9f }, // and the warp
+        { 12000, densityIndex, 1.0f },  { 12000, feedbackIndex, 1.0f },
+        { 16000, modeIndex, modeHostValue (other) }, // a mode change clears mid-sound
+        { 18000, modeIndex, modeHostValue (mode) }, { 18000, clearIndex, 0.0f },
+        { 21000, mixIndex, 1.0f },      { 21000, widthIndex, 0.0f },
+    };
+}
+
+std::vector<float> signal (int length, int rate, int seed)
+{
+    // Bursts of noise with an impulse in each, over silence, every 83 ms.
+    const int period = 4000 * rate / 48000;
+    auto noise = whiteNoise ((std::size_t) length, seed, 0.6f);
+    for (int i = 0; i < length; ++i)
+        if (i % period >= period / 4)
+            noise[(size_t) i] = 0.0f;
+        else if (i % period == period / 8)
+            noise[(size_t) i] = 1.0f;
+    return noise;
+}
+
+using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */>;
+
+class BitIdentity : public ::testing::TestWithParam<Case> {};
+} // namespace
+
+TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
+{
+    const auto [unit, mode, rate, hostBlock] = GetParam();
+    const int length = 24000 * rate / 48000;
+
+    EngineUnderTest fast (rate);
+    ASSERT_TRUE (fast->useVectorUnit (unit));
+    ReferenceUnderTest plain (rate);
+
+    auto fastLeft = signal (length, rate, 1), fastRight = signal (length, rate, 2);
+    auto plainLeft = fastLeft, plainRight = fastRight;
+
+    const auto changes = scenarioFor (mode);
+    for (int start = 0; start < length; start += hostBlock)
+    {
+        const int n = std::min (hostBlock, length - start);
+        for (const auto& change : changes)
+        {
+            const int at = change.at48k * rate / 48000;
+            if (at >= start && at < start + n)
+            {
+                fast.setNormalized (change.index, change.hostValue);
+                plain.setNormalized (change.index, change.hostValue);
+            }
+        }
+
+        const int runMode = fast->beginCallback();
+        fast->process (runMode, fastLeft.data() + start, fastRight.data() + start, fastLeft.data() + start,
+                       fastRight.data() + start, n);
+        plain.process (plainLeft.data() + start, plainRight.data() + start, n);
+    }
+
+    // Bit for bit: -0 and +0 differ here, as they would in a file.
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_EQ (std::memcmp (&fastLeft[(size_t) i], &plainLeft[(size_t) i], sizeof (float)), 0)
+            << "left, sample " << i << ": " << fastLeft[(size_t) i] << " against " << plainLeft[(size_t) i];
+        ASSERT_EQ (std::memcmp (&fastRight[(size_t) i], &plainRight[(size_t) i], sizeof (float)), 0)
+            << "right, sample " << i << ": " << fastRight[(size_t) i] << " against " << plainRight[(size_t) i];
+    }
+    EXPECT_GT (energyOf (fastLeft, (std::size_t) (4000 * rate / 48000), (std::size_t) (16000 * rate / 48000)), 1.0)
+        << "the run should make sound";
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity,
+                          ::testing::Combine (::testing::ValuesIn (supportedVectorUnits()), ::testing::Range (0, numModes),
+                                              ::testing::Values (44100, 48000, 96000), ::testing::Values (1, 31, 32, 100, 4096)),
+                          [] (const ::testing::TestParamInfo<Case>& info)
+                          {
+                              std::string name = modeTable[std::get<1> (info.param)].name;
+                              name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
+                              return testNameOf (std::get<0> (info.param)) + "_" + name + "_"
+                                   + std::to_string (std::get<2> (info.param)) + "Hz_Block"
+                                   + std::to_string (std::get<3> (info.param));
+                          });
