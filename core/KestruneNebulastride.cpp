@@ -93,8 +93,9 @@ void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // A NaN or infinity from upstream never enters the network: it plays as
     // silence, and everything around it is processed as usual.
-    nonFinite::replaceWithSilence (channels.inL, n);
-    if (channels.inR != channels.inL)
+    if (nonFinite::anyIn (channels.inL, n))
+        nonFinite::replaceWithSilence (channels.inL, n);
+    if (channels.inR != channels.inL && nonFinite::anyIn (channels.inR, n))
         nonFinite::replaceWithSilence (channels.inR, n);
 
     if (engine.isReady() && constructed && notPreparing)

@@ -8,12 +8,25 @@ namespace
 {
 float rootMeanSquare (const float* samples, int n) noexcept
 {
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum = sum + samples[i] * samples[i];
+    // Eight running sums in double precision: the squares are added in a
+    // different order than one by one, which a level check can afford, so
+    // that the sums run side by side instead of each waiting on the last.
+    constexpr int lanes = 8;
+    double sums[lanes] {};
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+            sums[lane] += static_cast<double> (samples[i + lane]) * static_cast<double> (samples[i + lane]);
+    for (; i < n; ++i)
+        sums[0] += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
+
+    double sum = 0.0;
+    for (double partial : sums)
+        sum += partial;
+
     // For an empty block this is 0/0, not a number: it compares false below,
     // so an empty block is never counted as muted.
-    return std::sqrt (sum / static_cast<float> (n));
+    return static_cast<float> (std::sqrt (sum / static_cast<double> (n)));
 }
 
 float toDecibels (float rms) noexcept

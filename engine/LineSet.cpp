@@ -37,11 +37,12 @@ const float* LineSet::coefficientTable() noexcept
 
 LineSet::LineSet()
 {
-    if (! samples.allocate (static_cast<std::size_t> (numLines) * constructionSize))
+    if (! samples.allocate (static_cast<std::size_t> (numLines) * (constructionSize + guard)))
         throw std::bad_alloc();
 
     size = constructionSize;
     mask = constructionSize - 1;
+    stride = constructionSize + guard;
     for (auto& delay : previousDelay)
         delay = 100.0f;
 }
@@ -54,11 +55,12 @@ void LineSet::resize (int sampleRate)
     if (newSize == size)
         return;
 
-    if (! samples.allocate (static_cast<std::size_t> (numLines) * static_cast<std::size_t> (newSize)))
+    if (! samples.allocate (static_cast<std::size_t> (numLines) * static_cast<std::size_t> (newSize + guard)))
         return; // keep the old lines rather than none at all
 
     size = newSize;
     mask = newSize - 1;
+    stride = newSize + guard;
     for (int n = 0; n < numLines; ++n)
     {
         writeIndex[n] = 0;

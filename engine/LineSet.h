@@ -11,16 +11,25 @@ namespace kestrune
     k lands at writeIndex - k, so "d samples ago" is simply writeIndex - k + d,
     wrapped with the mask.  Keeping the lines in one array lets a vector of
     sixteen lanes, one per line, read all of them at once: line n starts at
-    n * size.  Every line is read with first-order allpass interpolation,
+    n * stride.  Every line is read with first-order allpass interpolation,
     whose state and last read delay live here too.
+
+    The interpolation reads each sample together with the one after it, and
+    the one after the last is the first.  So that a read never has to wrap
+    between the two, every line keeps a copy of its first sample just past
+    its last (writeLine keeps it current); the stride leaves room for it and
+    keeps every line on a cache-line boundary.
 */
 struct LineSet
 {
     static constexpr int numLines = 16;
 
-    AlignedSamples samples; // numLines * size
+    static constexpr int guard = 16; // floats between lines: the copy of sample 0, then padding
+
+    AlignedSamples samples; // numLines * stride
     int size = 0;
     int mask = 0;
+    int stride = 0; // size + guard
     int writeIndex[numLines] {};
     float allpassState[numLines] {};
     float previousDelay[numLines] {};
@@ -37,8 +46,8 @@ struct LineSet
     /** Silences every line; write indices and last delays are kept. */
     void clear() noexcept;
 
-    float* line (int n) noexcept { return samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (size); }
-    const float* line (int n) const noexcept { return samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (size); }
+    float* line (int n) noexcept { return samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (stride); }
+    const float* line (int n) const noexcept { return samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (stride); }
 
     /** Moves the write position of lines 0..count-1 on by one block. */
     void advance (int count) noexcept

@@ -13,14 +13,24 @@ struct NetworkKernels;
     snapshot of the gains before it calls the mode's block step; the mode
     sets its modulation offsets, wires its lines with the building blocks of
     engine/NetworkShapes.h and leaves its left and right wet signals in q0
-    and q1; the frame then runs the output stage and moves the lines on.
+    and q1; the frame then hands them to the output stage and moves the
+    lines on.
+
+    The output stage is a pair of recursive filters, one sample after
+    another: alone it would leave the processor waiting on each step.  So it
+    runs when the next block step reads its lines (readLines does both at
+    once, the reads keeping the processor busy while the filters wait), or
+    on its own when its samples are about to be played and no block step
+    has come.  Either way it gives the very same samples, with the
+    coefficients of the block step that handed it over.
 */
 struct Network
 {
     static constexpr int numBlocks = 16;
 
     AudioBlock q[numBlocks] {}; // channel blocks; q0 and q1 are the wet accumulators
-    AudioBlock io[2] {};        // input blocks while gathering, wet blocks once processed
+    AudioBlock input[2] {};     // the input gathered for the next block step
+    AudioBlock wet[2] {};       // the wet signal being played
     AudioBlock p[numBlocks] {}; // line blocks, which carry the loops from block to block
     LineSet lines;
 
@@ -42,6 +52,14 @@ struct Network
     // The output stage's filter states, left and right.
     float lowCutState[2] {}, highCutState[2] {};
 
+    /** A block step's wet signals waiting for the output stage. */
+    struct PendingOutput
+    {
+        bool pending = false;
+        AudioBlock left {}, right {};
+        float lowCutA = 0.0f, lowCutB = 1.0f, lowCutC = 0.0f, highCutG = 1.0f, widthA = 1.0f, widthB = 0.0f;
+    } output;
+
     /** The vector code this network runs on (SSE2, AVX2 or AVX-512). */
     const NetworkKernels* kernels = nullptr;
 
@@ -50,12 +68,15 @@ struct Network
     {
         for (auto& block : q)
             block.clear();
-        for (auto& block : io)
+        for (auto& block : input)
+            block.clear();
+        for (auto& block : wet)
             block.clear();
         for (auto& block : p)
             block.clear();
         lowCutState[0] = lowCutState[1] = 0.0f;
         highCutState[0] = highCutState[1] = 0.0f;
+        output.pending = false;
     }
 };
 } // namespace kestrune

@@ -4,29 +4,18 @@
 
 namespace kestrune::shapes
 {
-namespace
+PhaseTables::PhaseTables() noexcept
 {
-struct PhaseTables
-{
-    float sine[16], cosine[16];
-
-    PhaseTables() noexcept
+    constexpr float pi = 3.14159265f;
+    for (int k = 0; k < 16; ++k)
     {
-        constexpr float pi = 3.14159265f;
-        for (int k = 0; k < 16; ++k)
-        {
-            const float angle = static_cast<float> (k) * pi * 0.125f;
-            sine[k] = formulas::sine (angle);
-            cosine[k] = formulas::cosine (angle);
-        }
+        const float angle = static_cast<float> (k) * pi * 0.125f;
+        sine[k] = formulas::sine (angle);
+        cosine[k] = formulas::cosine (angle);
     }
-};
+}
 
 const PhaseTables phaseTables;
-} // namespace
-
-float phaseSine (int k) noexcept { return phaseTables.sine[k]; }
-float phaseCosine (int k) noexcept { return phaseTables.cosine[k]; }
 
 void runEchoNetwork (Network& net, int numLines, float tapGain) noexcept
 {
@@ -75,7 +64,7 @@ void removeFeedThrough (Network& net, float c, int stages) noexcept
         product = product * -c;
     const float minusProduct = -product;
 
-    net.kernels->scaledAdd (net.q[0], net.io[0], minusProduct, net.q[0]);
-    net.kernels->scaledAdd (net.q[1], net.io[1], minusProduct, net.q[1]);
+    net.kernels->scaledAdd (net.q[0], net.input[0], minusProduct, net.q[0]);
+    net.kernels->scaledAdd (net.q[1], net.input[1], minusProduct, net.q[1]);
 }
 } // namespace kestrune::shapes

@@ -8,9 +8,17 @@
     cascade's undelayed part. */
 namespace kestrune::shapes
 {
-/** sin and cos of k pi / 8, k = 0..15: spreads the LFO over the lines. */
-float phaseSine (int k) noexcept;
-float phaseCosine (int k) noexcept;
+/** sin and cos of k pi / 8, k = 0..15 (angles formed in single precision,
+    sine and cosine taken in double): they spread the LFO over the lines. */
+struct PhaseTables
+{
+    float sine[16], cosine[16];
+    PhaseTables() noexcept;
+};
+extern const PhaseTables phaseTables;
+
+inline float phaseSine (int k) noexcept { return phaseTables.sine[k]; }
+inline float phaseCosine (int k) noexcept { return phaseTables.cosine[k]; }
 
 /** The echo network of the single-echo modes: lines 0..numLines-1 fed with
     the loop and the input (left to even lines, right to odd), read after

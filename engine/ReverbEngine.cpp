@@ -127,14 +127,18 @@ void ReverbEngine::process (int modeIndex, const float* inL, const float* inR, f
         return;
 
     // The per-sample step, a run of samples at a time up to the end of the
-    // block being gathered; the block step runs once the block is complete.
+    // block being gathered.  Each run's input is gathered first; once it
+    // completes the block, the block step runs (and with it the output stage
+    // of the block before, whose wet signal these samples play); a run that
+    // leaves the block incomplete needs that output stage before it plays.
+    const auto& k = *network.kernels;
     const float wet = coefficients.wetGain, dry = coefficients.dryGain;
 
     for (int done = 0; done < n;)
     {
-        const int run = std::min (n - done, blockLength - blockPosition);
-        network.kernels->mixAndCapture (network, blockPosition, inL + done, inR + done, outL + done, outR + done, run, wet, dry);
-        done += run;
+        const int pos = blockPosition;
+        const int run = std::min (n - done, blockLength - pos);
+        k.captureInput (network, pos, inL + done, inR + done, run);
         blockPosition += run;
 
         if (blockPosition >= blockLength)
@@ -142,6 +146,13 @@ void ReverbEngine::process (int modeIndex, const float* inL, const float* inR, f
             blockPosition = 0;
             runBlockStep (modeIndex);
         }
+        else
+        {
+            k.runOutputStage (network);
+        }
+
+        k.mixOutput (network, pos, outL + done, outR + done, run, wet, dry);
+        done += run;
     }
 }
 
@@ -161,7 +172,20 @@ void ReverbEngine::runBlockStep (int modeIndex) noexcept
 
     mode.blockStep (network);
 
-    network.kernels->runOutputStage (network, c.lowCutA, c.lowCutB, c.lowCutC, c.highCut, c.widthA, c.widthB);
+    // The block before's output stage ran with the reads; should a mode not
+    // read, it runs now.  This block's waits, with today's coefficients.
+    network.kernels->runOutputStage (network);
+    auto& output = network.output;
+    output.left = network.q[0];
+    output.right = network.q[1];
+    output.lowCutA = c.lowCutA;
+    output.lowCutB = c.lowCutB;
+    output.lowCutC = c.lowCutC;
+    output.highCutG = c.highCut;
+    output.widthA = c.widthA;
+    output.widthB = c.widthB;
+    output.pending = true;
+
     network.lines.advance (mode.numLines);
 }
 

@@ -22,8 +22,10 @@ packages=(
     lv2-dev lilv-utils sordi
     # A stock host for the session tests: Ardour 7, run headless by ardour7-lua
     ardour
-    # Tests and benchmarks
+    # Tests and benchmarks; lilv's headers and Debian's Dragonfly reverbs for
+    # the same-run comparison with peers (scripts/compare-with-peers.sh)
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    liblilv-dev dragonfly-reverb-lv2
     # The fuzz targets (scripts/run-fuzzers.sh): clang with its libFuzzer,
     # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
     # stack traces in their reports

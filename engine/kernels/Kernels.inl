@@ -14,6 +14,10 @@
 
 #include <cstdint>
 
+#if defined(__AVX2__) || defined(__AVX512F__)
+ #include <immintrin.h>
+#endif
+
 #if ! defined(KESTRUNE_VECTOR_NAMESPACE) || ! defined(KESTRUNE_VECTOR_UNIT) || ! defined(KESTRUNE_VECTOR_NAME)
  #error "include this file from a Kernels<Unit>.cpp that names its vector unit"
 #endif
@@ -25,41 +29,107 @@ namespace
 
 inline float* lineData (LineSet& lines, int n) noexcept
 {
-    return lines.samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (lines.size);
+    return lines.samples.get() + static_cast<std::size_t> (n) * static_cast<std::size_t> (lines.stride);
 }
 
-// A plane rotation of two blocks by the Density angle t:
-// x' = cos(t) x - sin(t) y, y' = sin(t) x + cos(t) y.  A butterfly of such
-// rotations at one angle is orthogonal, so it mixes the lines without
-// changing the energy that circulates: the identity at t = 0 (every line
-// feeds only itself, echoes stay discrete) and a Hadamard-type full mix at
-// t = pi/4 (every echo spreads over every line and fuses into reverb).
-inline void rotate (float* x, float* y, float s, float c, float n) noexcept
+// The vector width of this unit, in floats, as a GCC vector type: the
+// arithmetic on it is the scalar arithmetic lane by lane.
+#if defined(__AVX512F__)
+constexpr int vectorWidth = 16;
+#elif defined(__AVX2__)
+constexpr int vectorWidth = 8;
+#else
+constexpr int vectorWidth = 4;
+#endif
+typedef float Vector __attribute__ ((vector_size (vectorWidth * sizeof (float))));
+
+inline Vector loadVector (const float* p) noexcept
 {
-    for (int k = 0; k < blockLength; ++k)
+    Vector v;
+    __builtin_memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline void storeVector (float* p, Vector v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof (v));
+}
+
+// A butterfly of plane rotations by the Density angle t:
+// x' = cos(t) x - sin(t) y, y' = sin(t) x + cos(t) y, for every pair (i, i + 2^s)
+// of stage s.  At one angle the butterfly is orthogonal, so it mixes the
+// lines without changing the energy that circulates: the identity at t = 0
+// (every line feeds only itself, echoes stay discrete) and a Hadamard-type
+// full mix at t = pi/4 (every echo spreads over every line and fuses into
+// reverb).  Each sample goes through the stages on its own, so all stages
+// run on one stretch of samples held in registers before the next.
+template <int count>
+inline void butterflyOf (Network& net, const int* blocks) noexcept
+{
+    const float sine = net.rotationSine, cosine = net.rotationCosine, negativeSine = net.rotationNegativeSine;
+
+    for (int chunk = 0; chunk < blockLength; chunk += vectorWidth)
     {
-        const float rotatedX = n * y[k] + c * x[k];
-        const float rotatedY = c * y[k] + s * x[k];
-        x[k] = rotatedX;
-        y[k] = rotatedY;
+        Vector r[count];
+#pragma GCC unroll 16
+        for (int i = 0; i < count; ++i)
+            r[i] = loadVector (net.p[blocks[i]].s + chunk);
+
+#pragma GCC unroll 4
+        for (int span = 1; span < count; span <<= 1)
+        {
+#pragma GCC unroll 16
+            for (int i = 0; i < count; ++i)
+            {
+                if ((i & span) == 0)
+                {
+                    const Vector x = r[i], y = r[i + span];
+                    r[i] = negativeSine * y + cosine * x;
+                    r[i + span] = cosine * y + sine * x;
+                }
+            }
+        }
+
+#pragma GCC unroll 16
+        for (int i = 0; i < count; ++i)
+            storeVector (net.p[blocks[i]].s + chunk, r[i]);
     }
 }
 
 inline void butterfly (Network& net, const int* blocks, int count) noexcept
 {
-    const float s = net.rotationSine, c = net.rotationCosine, n = net.rotationNegativeSine;
-    for (int span = 1; span < count; span <<= 1)
-        for (int i = 0; i < count; ++i)
-            if ((i & span) == 0)
-                rotate (net.p[blocks[i]].s, net.p[blocks[i + span]].s, s, c, n);
+    switch (count)
+    {
+        case 16: butterflyOf<16> (net, blocks); break;
+        case 8: butterflyOf<8> (net, blocks); break;
+        case 4: butterflyOf<4> (net, blocks); break;
+        case 2: butterflyOf<2> (net, blocks); break;
+        default: break;
+    }
 }
 
 void writeLine (Network& net, int line, const AudioBlock& x) noexcept
 {
     float* data = lineData (net.lines, line);
     const int w = net.lines.writeIndex[line], mask = net.lines.mask;
-    for (int k = 0; k < blockLength; ++k)
-        data[(w - k) & mask] = x.s[k];
+
+    if (w >= blockLength - 1)
+    {
+        // The usual case: one run down from the write index, no wrap.
+        float* end = data + w;
+        for (int k = 0; k < blockLength; ++k)
+            end[-k] = x.s[k];
+    }
+    else
+    {
+        for (int k = 0; k < blockLength; ++k)
+            data[(w - k) & mask] = x.s[k];
+    }
+
+    // The copy of the first sample just past the last (see LineSet), when
+    // this block wrote the first.
+    if (w < blockLength)
+        data[net.lines.size] = data[0];
 }
 
 void injectInput (Network& net) noexcept
@@ -67,8 +137,8 @@ void injectInput (Network& net) noexcept
     const float left = net.antiDenormal[0], right = net.antiDenormal[1];
     for (int k = 0; k < blockLength; ++k)
     {
-        net.q[0].s[k] = net.io[0].s[k] + left;
-        net.q[1].s[k] = net.io[1].s[k] + right;
+        net.q[0].s[k] = net.input[0].s[k] + left;
+        net.q[1].s[k] = net.input[1].s[k] + right;
     }
     net.antiDenormal[0] = -left;
     net.antiDenormal[1] = -right;
@@ -86,24 +156,354 @@ void feedLoopIntoLines (Network& net, const int* lines, int count, float gain) n
     }
 }
 
+/** The output stage, one sample at a time: low cut y = b x + s,
+    s = c x - a y, then high cut y = (1 - g) y + g x, on both channels,
+    then the width.  The four recursions are independent of each other and
+    of the line reads, so they can run interleaved with those. */
+class OutputStage
+{
+public:
+    explicit OutputStage (Network& network) noexcept
+        : net (network), job (network.output), keep (1.0f - job.highCutG),
+          lowLeft (network.lowCutState[0]), lowRight (network.lowCutState[1]),
+          highLeft (network.highCutState[0]), highRight (network.highCutState[1])
+    {
+    }
+
+    void step (int k) noexcept
+    {
+        const float inLeft = job.left.s[k], inRight = job.right.s[k];
+        const float cutLeft = job.lowCutB * inLeft + lowLeft;
+        const float cutRight = job.lowCutB * inRight + lowRight;
+        lowLeft = job.lowCutC * inLeft - job.lowCutA * cutLeft;
+        lowRight = job.lowCutC * inRight - job.lowCutA * cutRight;
+        highLeft = keep * highLeft + job.highCutG * cutLeft;
+        highRight = keep * highRight + job.highCutG * cutRight;
+        filteredLeft[k] = highLeft;
+        filteredRight[k] = highRight;
+    }
+
+    /** Stores the filter states and writes the wet blocks. */
+    void finish() noexcept
+    {
+        net.lowCutState[0] = lowLeft;
+        net.lowCutState[1] = lowRight;
+        net.highCutState[0] = highLeft;
+        net.highCutState[1] = highRight;
+
+        // Width: +100 % keeps the channels, 0 % sums them, -100 % swaps them.
+        for (int k = 0; k < blockLength; ++k)
+        {
+            const float scaledLeft = filteredLeft[k] * job.widthA;
+            const float scaledRight = filteredRight[k] * job.widthA;
+            net.wet[0].s[k] = filteredRight[k] * job.widthB + scaledLeft;
+            net.wet[1].s[k] = filteredLeft[k] * job.widthB + scaledRight;
+        }
+        job.pending = false;
+    }
+
+private:
+    Network& net;
+    Network::PendingOutput& job;
+    const float keep;
+    float lowLeft, lowRight, highLeft, highRight;
+    alignas (64) float filteredLeft[blockLength], filteredRight[blockLength];
+};
+
+/** A line's read target for this block step.  A read after this block's
+    write reaches back one sample at least; one before it must pass the 32
+    samples about to be written, and the absolute value keeps a tap that the
+    modulation swings below zero on the right side of the write position. */
+inline float readTarget (const Network& net, int n, std::uint32_t readAfterWrite) noexcept
+{
+    const float sum = net.tap[n] + net.modulation[n];
+    return ((readAfterWrite >> n) & 1u) != 0 ? sum + 1.0f : static_cast<float> (__builtin_fabs (static_cast<double> (sum)) + 33.0);
+}
+
+// The interpolating read.  Per line and sample k of the block:
+//   delay = delay + step              (a linear ramp from the last target)
+//   D = (int) delay, f = delay - D,  c = table[(int) (f * 256) & 255]
+//   i = (D + writeIndex - k) & mask
+//   y = (x[i] - y) c + x[i + 1]       (first-order allpass interpolation)
+// The recursion in y is serial along the block, so the vector versions run
+// the lines side by side, one per lane, and turn the result the right way
+// round (sample-major to line-major) at the end.
+
+#if defined(__AVX512F__)
+
+/** Transposes a 16 x 16 tile: rows[r] lane c becomes column c lane r. */
+inline void transpose16 (__m512 rows[16]) noexcept
+{
+    __m512 t[16];
+    for (int i = 0; i < 16; i += 2)
+    {
+        t[i] = _mm512_unpacklo_ps (rows[i], rows[i + 1]);
+        t[i + 1] = _mm512_unpackhi_ps (rows[i], rows[i + 1]);
+    }
+    for (int i = 0; i < 16; i += 4)
+    {
+        rows[i] = _mm512_shuffle_ps (t[i], t[i + 2], 0x44);
+        rows[i + 1] = _mm512_shuffle_ps (t[i], t[i + 2], 0xee);
+        rows[i + 2] = _mm512_shuffle_ps (t[i + 1], t[i + 3], 0x44);
+        rows[i + 3] = _mm512_shuffle_ps (t[i + 1], t[i + 3], 0xee);
+    }
+    for (int i = 0; i < 16; i += 8)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            t[i + j] = _mm512_shuffle_f32x4 (rows[i + j], rows[i + j + 4], 0x88);
+            t[i + j + 4] = _mm512_shuffle_f32x4 (rows[i + j], rows[i + j + 4], 0xdd);
+        }
+    }
+    for (int j = 0; j < 8; ++j)
+    {
+        rows[j] = _mm512_shuffle_f32x4 (t[j], t[j + 8], 0x88);
+        rows[j + 8] = _mm512_shuffle_f32x4 (t[j], t[j + 8], 0xdd);
+    }
+}
+
+template <bool withOutput>
+void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
+{
+    LineSet& lines = net.lines;
+    OutputStage output (net);
+    alignas (64) float target[16], previous[16], state[16];
+    alignas (64) int start[16], writeIndex[16];
+
+    for (int n = 0; n < 16; ++n)
+    {
+        // Lanes beyond the lines in use read line 0 at delay 0 and are dropped.
+        const bool used = n < count;
+        target[n] = used ? readTarget (net, n, readAfterWrite) : 0.0f;
+        previous[n] = used ? lines.previousDelay[n] : 0.0f;
+        state[n] = used ? lines.allpassState[n] : 0.0f;
+        start[n] = used ? n * lines.stride : 0;
+        writeIndex[n] = used ? lines.writeIndex[n] : 0;
+    }
+
+    const float* data = lines.samples.get();
+    const __m512 targets = _mm512_load_ps (target);
+    const __m512 step = _mm512_mul_ps (_mm512_sub_ps (targets, _mm512_load_ps (previous)), _mm512_set1_ps (0.03125f));
+    const __m512i mask = _mm512_set1_epi32 (lines.mask);
+    const __m512i lineStart = _mm512_load_si512 (start);
+    const __m512 scale256 = _mm512_set1_ps (256.0f), limit = _mm512_set1_ps (0.99f);
+    const __m512i evenFloats = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i oddFloats = _mm512_setr_epi32 (1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    __m512i position = _mm512_load_si512 (writeIndex);
+    __m512 delay = _mm512_load_ps (previous);
+    __m512 y = _mm512_load_ps (state);
+
+    alignas (64) float results[blockLength][16];
+
+    for (int k = 0; k < blockLength; ++k)
+    {
+        delay = _mm512_add_ps (delay, step);
+        const __m512i whole = _mm512_cvttps_epi32 (delay);
+        const __m512 fraction = _mm512_sub_ps (delay, _mm512_cvtepi32_ps (whole));
+
+        // The table entry (1 - i/256) / (1 + i/256), at most 0.99.  Both
+        // sides of the quotient are exact, so (256 - i) / (256 + i) is the
+        // very same float.
+        const __m512i entry = _mm512_and_si512 (_mm512_cvttps_epi32 (_mm512_mul_ps (fraction, scale256)), _mm512_set1_epi32 (255));
+        const __m512 i = _mm512_cvtepi32_ps (entry);
+        const __m512 c = _mm512_min_ps (_mm512_div_ps (_mm512_sub_ps (scale256, i), _mm512_add_ps (scale256, i)), limit);
+
+        // Each sample and the one after it, fetched together as one 64-bit
+        // element (lanes 0..7, then 8..15), then split into x0 and x1.
+        const __m512i index = _mm512_add_epi32 (_mm512_and_si512 (_mm512_add_epi32 (whole, position), mask), lineStart);
+        const __m512 pairsLow = _mm512_castpd_ps (_mm512_i32gather_pd (_mm512_castsi512_si256 (index), data, 4));
+        const __m512 pairsHigh = _mm512_castpd_ps (_mm512_i32gather_pd (_mm512_extracti64x4_epi64 (index, 1), data, 4));
+        const __m512 x0 = _mm512_permutex2var_ps (pairsLow, evenFloats, pairsHigh);
+        const __m512 x1 = _mm512_permutex2var_ps (pairsLow, oddFloats, pairsHigh);
+
+        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), c), x1);
+        _mm512_store_ps (results[k], y);
+        position = _mm512_sub_epi32 (position, _mm512_set1_epi32 (1));
+
+        if constexpr (withOutput)
+            output.step (k);
+    }
+
+    if constexpr (withOutput)
+        output.finish();
+
+    alignas (64) float finalState[16];
+    _mm512_store_ps (finalState, y);
+
+    // Sample-major to line-major, in two 16 x 16 tiles.
+    for (int half = 0; half < 2; ++half)
+    {
+        __m512 tile[16];
+        for (int k = 0; k < 16; ++k)
+            tile[k] = _mm512_load_ps (results[16 * half + k]);
+        transpose16 (tile);
+        for (int n = 0; n < count; ++n)
+            _mm512_store_ps (net.p[n].s + 16 * half, tile[n]);
+    }
+
+    for (int n = 0; n < count; ++n)
+    {
+        lines.allpassState[n] = finalState[n];
+        lines.previousDelay[n] = target[n];
+    }
+}
+
+/** The reads, with the waiting output stage's filters running alongside. */
 void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
+    if (net.output.pending)
+        readLinesInterleaved<true> (net, count, readAfterWrite);
+    else
+        readLinesInterleaved<false> (net, count, readAfterWrite);
+}
+
+#elif defined(__AVX2__)
+
+/** Transposes an 8 x 8 tile: rows[r] lane c becomes column c lane r. */
+inline void transpose8 (__m256 rows[8]) noexcept
+{
+    __m256 t[8];
+    for (int i = 0; i < 8; i += 2)
+    {
+        t[i] = _mm256_unpacklo_ps (rows[i], rows[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps (rows[i], rows[i + 1]);
+    }
+    __m256 u[8];
+    for (int i = 0; i < 8; i += 4)
+    {
+        u[i] = _mm256_shuffle_ps (t[i], t[i + 2], 0x44);
+        u[i + 1] = _mm256_shuffle_ps (t[i], t[i + 2], 0xee);
+        u[i + 2] = _mm256_shuffle_ps (t[i + 1], t[i + 3], 0x44);
+        u[i + 3] = _mm256_shuffle_ps (t[i + 1], t[i + 3], 0xee);
+    }
+    for (int j = 0; j < 4; ++j)
+    {
+        rows[j] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x20);
+        rows[j + 4] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x31);
+    }
+}
+
+template <bool withOutput>
+void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
+{
+    LineSet& lines = net.lines;
+    OutputStage output (net);
+    alignas (32) float target[16], previous[16], state[16];
+    alignas (32) int start[16], writeIndex[16];
+
+    for (int n = 0; n < 16; ++n)
+    {
+        // Lanes beyond the lines in use read line 0 at delay 0 and are dropped.
+        const bool used = n < count;
+        target[n] = used ? readTarget (net, n, readAfterWrite) : 0.0f;
+        previous[n] = used ? lines.previousDelay[n] : 0.0f;
+        state[n] = used ? lines.allpassState[n] : 0.0f;
+        start[n] = used ? n * lines.stride : 0;
+        writeIndex[n] = used ? lines.writeIndex[n] : 0;
+    }
+
+    const float* data = lines.samples.get();
+    const int groups = count > 8 ? 2 : 1;
+    const __m256i mask = _mm256_set1_epi32 (lines.mask);
+    const __m256 scale256 = _mm256_set1_ps (256.0f), limit = _mm256_set1_ps (0.99f);
+
+    __m256 step[2], delay[2], y[2];
+    __m256i lineStart[2], position[2];
+    for (int g = 0; g < 2; ++g)
+    {
+        delay[g] = _mm256_load_ps (previous + 8 * g);
+        step[g] = _mm256_mul_ps (_mm256_sub_ps (_mm256_load_ps (target + 8 * g), delay[g]), _mm256_set1_ps (0.03125f));
+        y[g] = _mm256_load_ps (state + 8 * g);
+        lineStart[g] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (start + 8 * g));
+        position[g] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (writeIndex + 8 * g));
+    }
+
+    alignas (32) float results[2][blockLength][8];
+
+    for (int k = 0; k < blockLength; ++k)
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            delay[g] = _mm256_add_ps (delay[g], step[g]);
+            const __m256i whole = _mm256_cvttps_epi32 (delay[g]);
+            const __m256 fraction = _mm256_sub_ps (delay[g], _mm256_cvtepi32_ps (whole));
+
+            // (1 - i/256) / (1 + i/256) is exactly (256 - i) / (256 + i).
+            const __m256i entry = _mm256_and_si256 (_mm256_cvttps_epi32 (_mm256_mul_ps (fraction, scale256)), _mm256_set1_epi32 (255));
+            const __m256 i = _mm256_cvtepi32_ps (entry);
+            const __m256 c = _mm256_min_ps (_mm256_div_ps (_mm256_sub_ps (scale256, i), _mm256_add_ps (scale256, i)), limit);
+
+            // Each sample and the one after it, fetched together as one
+            // 64-bit element (lanes 0..3, then 4..7), then split.
+            const __m256i index = _mm256_add_epi32 (_mm256_and_si256 (_mm256_add_epi32 (whole, position[g]), mask), lineStart[g]);
+            const __m256 pairsLow = _mm256_castpd_ps (_mm256_i32gather_pd (reinterpret_cast<const double*> (data),
+                                                                           _mm256_castsi256_si128 (index), 4));
+            const __m256 pairsHigh = _mm256_castpd_ps (_mm256_i32gather_pd (reinterpret_cast<const double*> (data),
+                                                                            _mm256_extracti128_si256 (index, 1), 4));
+            // shuffle gives x0 of lanes 0 1 4 5 | 2 3 6 7; the permute puts them in order.
+            const __m256 x0 = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (pairsLow, pairsHigh, 0x88)), 0xd8));
+            const __m256 x1 = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (pairsLow, pairsHigh, 0xdd)), 0xd8));
+
+            y[g] = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (x0, y[g]), c), x1);
+            _mm256_store_ps (results[g][k], y[g]);
+            position[g] = _mm256_sub_epi32 (position[g], _mm256_set1_epi32 (1));
+        }
+
+        if constexpr (withOutput)
+            output.step (k);
+    }
+
+    if constexpr (withOutput)
+        output.finish();
+
+    alignas (32) float finalState[16];
+    _mm256_store_ps (finalState, y[0]);
+    _mm256_store_ps (finalState + 8, y[1]);
+
+    // Sample-major to line-major, in 8 x 8 tiles.
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int quarter = 0; quarter < 4; ++quarter)
+        {
+            __m256 tile[8];
+            for (int k = 0; k < 8; ++k)
+                tile[k] = _mm256_load_ps (results[g][8 * quarter + k]);
+            transpose8 (tile);
+            for (int n = 0; n < 8 && 8 * g + n < count; ++n)
+                _mm256_store_ps (net.p[8 * g + n].s + 8 * quarter, tile[n]);
+        }
+    }
+
+    for (int n = 0; n < count; ++n)
+    {
+        lines.allpassState[n] = finalState[n];
+        lines.previousDelay[n] = target[n];
+    }
+}
+
+/** The reads, with the waiting output stage's filters running alongside. */
+void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
+{
+    if (net.output.pending)
+        readLinesInterleaved<true> (net, count, readAfterWrite);
+    else
+        readLinesInterleaved<false> (net, count, readAfterWrite);
+}
+
+#else
+
+void runOutputStage (Network& net) noexcept;
+
+void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
+{
+    runOutputStage (net); // one after the other: no vector reads to hide it behind
     LineSet& lines = net.lines;
     const float* table = LineSet::coefficientTable();
     const unsigned mask = static_cast<unsigned> (lines.mask);
 
     for (int n = 0; n < count; ++n)
     {
-        // A read after this block's write reaches back one sample at least;
-        // one before it must pass the 32 samples about to be written.  The
-        // absolute value keeps a tap that the modulation swings below zero
-        // on the right side of the write position.
-        const float sum = net.tap[n] + net.modulation[n];
-        const float target = ((readAfterWrite >> n) & 1u) != 0 ? sum + 1.0f
-                                                                  : static_cast<float> (__builtin_fabs (static_cast<double> (sum)) + 33.0);
-
-        // The delay ramps linearly from the last block's target to this one,
-        // accumulated by repeated addition so that sample 31 lands on it.
+        const float target = readTarget (net, n, readAfterWrite);
         const float step = (target - lines.previousDelay[n]) * 0.03125f;
         float delay = lines.previousDelay[n];
         float y = lines.allpassState[n];
@@ -111,8 +511,6 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
         const unsigned w = static_cast<unsigned> (lines.writeIndex[n]);
         float* out = net.p[n].s;
 
-        // First-order allpass interpolation between the two neighbouring
-        // samples: y = (x[D] - y) c + x[D + 1].
         for (int k = 0; k < blockLength; ++k)
         {
             delay = delay + step;
@@ -120,7 +518,7 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
             const float fraction = delay - static_cast<float> (whole);
             const float c = table[static_cast<int> (fraction * 256.0f) & 255];
             const unsigned index = (static_cast<unsigned> (whole) + (w - static_cast<unsigned> (k))) & mask;
-            y = (data[index] - y) * c + data[(index + 1u) & mask];
+            y = (data[index] - y) * c + data[index + 1u];
             out[k] = y;
         }
 
@@ -128,6 +526,8 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
         lines.previousDelay[n] = target;
     }
 }
+
+#endif
 
 void mixButterfly (Network& net, const int* blocks, int count) noexcept
 {
@@ -184,73 +584,47 @@ void scale (AudioBlock& x, float gain) noexcept
         x.s[k] = x.s[k] * gain;
 }
 
-void runOutputStage (Network& net, float lowCutA, float lowCutB, float lowCutC, float highCutG, float widthA,
-                     float widthB) noexcept
+void runOutputStage (Network& net) noexcept
 {
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        float* x = net.q[channel].s;
+    if (! net.output.pending)
+        return;
 
-        // Low cut: y = b x + s, s = c x - a y.
-        float state = net.lowCutState[channel];
-        for (int k = 0; k < blockLength; ++k)
-        {
-            const float input = x[k];
-            const float y = lowCutB * input + state;
-            state = lowCutC * input - lowCutA * y;
-            x[k] = y;
-        }
-        net.lowCutState[channel] = state;
-
-        // High cut: y = (1 - g) y + g x, with g x formed for the whole block first.
-        float scaled[blockLength];
-        for (int k = 0; k < blockLength; ++k)
-            scaled[k] = highCutG * x[k];
-        const float keep = 1.0f - highCutG;
-        float y = net.highCutState[channel];
-        for (int k = 0; k < blockLength; ++k)
-        {
-            y = keep * y + scaled[k];
-            x[k] = y;
-        }
-        net.highCutState[channel] = y;
-    }
-
-    // Width: +100 % keeps the channels, 0 % sums them, -100 % swaps them.
+    OutputStage stage (net);
     for (int k = 0; k < blockLength; ++k)
+        stage.step (k);
+    stage.finish();
+}
+
+void captureInput (Network& net, int pos, const float* inL, const float* inR, int n) noexcept
+{
+    float* left = net.input[0].s + pos;
+    float* right = net.input[1].s + pos;
+    for (int i = 0; i < n; ++i)
     {
-        net.q[2].s[k] = net.q[0].s[k] * widthA;
-        net.q[3].s[k] = net.q[1].s[k] * widthA;
-    }
-    for (int k = 0; k < blockLength; ++k)
-    {
-        net.io[0].s[k] = net.q[1].s[k] * widthB + net.q[2].s[k];
-        net.io[1].s[k] = net.q[0].s[k] * widthB + net.q[3].s[k];
+        left[i] = inL[i];
+        right[i] = inR[i];
     }
 }
 
-void mixAndCapture (Network& net, int pos, const float* inL, const float* inR, float* outL, float* outR, int n,
-                    float wet, float dry) noexcept
+void mixOutput (Network& net, int pos, float* outL, float* outR, int n, float wet, float dry) noexcept
 {
-    float* wetL = net.io[0].s + pos;
-    float* wetR = net.io[1].s + pos;
+    // From the gathered input, not the host's buffer: that may be the output
+    // too, and mono in and out may share one channel.  With one output
+    // channel the right side is written last, as the host expects.
+    const float* wetL = net.wet[0].s + pos;
+    const float* wetR = net.wet[1].s + pos;
+    const float* inL = net.input[0].s + pos;
+    const float* inR = net.input[1].s + pos;
     for (int i = 0; i < n; ++i)
-    {
-        // Both inputs are read before either output is written: the host's
-        // buffers may be the same.
-        const float left = inL[i];
-        const float right = inR[i];
-        outL[i] = wetL[i] * wet + left * dry;
-        outR[i] = wetR[i] * wet + right * dry;
-        wetL[i] = left;
-        wetR[i] = right;
-    }
+        outL[i] = wetL[i] * wet + inL[i] * dry;
+    for (int i = 0; i < n; ++i)
+        outR[i] = wetR[i] * wet + inR[i] * dry;
 }
 } // namespace
 
 extern const NetworkKernels kernels;
 const NetworkKernels kernels {
     KESTRUNE_VECTOR_UNIT, KESTRUNE_VECTOR_NAME, injectInput, feedLoopIntoLines, readLines, mixButterfly,
-    runAllpassStage, sumEchoTaps, scaledAdd, scale, writeLine, runOutputStage, mixAndCapture,
+    runAllpassStage, sumEchoTaps, scaledAdd, scale, writeLine, runOutputStage, captureInput, mixOutput,
 };
 } // namespace kestrune::KESTRUNE_VECTOR_NAMESPACE

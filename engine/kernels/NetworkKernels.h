@@ -39,7 +39,7 @@ struct NetworkKernels
         line's last one.  Lines whose bit is set in readAfterWrite were
         written in this block step and are read at tap + modulation + 1;
         the others at |tap + modulation| + 33, behind the block about to be
-        written. */
+        written.  Runs the output stage that waits, if one does, as well. */
     void (*readLines) (Network&, int numLines, std::uint32_t readAfterWrite) noexcept;
 
     /** Rotates p[blocks[0..count-1]] (2, 4, 8 or 16) by a butterfly: stage s
@@ -64,15 +64,16 @@ struct NetworkKernels
     /** Writes one block into line `line`, newest sample first. */
     void (*writeLine) (Network&, int line, const AudioBlock&) noexcept;
 
-    /** Low cut, high cut and width on q0 and q1, into the wet blocks. */
-    void (*runOutputStage) (Network&, float lowCutA, float lowCutB, float lowCutC, float highCutG, float widthA,
-                            float widthB) noexcept;
+    /** The output stage that waits, if one does: low cut, high cut and
+        width on its signals, into the wet blocks. */
+    void (*runOutputStage) (Network&) noexcept;
 
-    /** The per-sample step over n samples from block position pos: each
-        output is the wet block's sample times wet plus the input times dry,
-        and the input takes the wet sample's place. */
-    void (*mixAndCapture) (Network&, int pos, const float* inL, const float* inR, float* outL, float* outR, int n,
-                           float wet, float dry) noexcept;
+    /** The per-sample step over n samples from block position pos, in two
+        halves: the input is gathered into the input blocks, and each output
+        is the wet block's sample times wet plus the gathered input times
+        dry.  Gathering comes first, so the host's buffers may be one. */
+    void (*captureInput) (Network&, int pos, const float* inL, const float* inR, int n) noexcept;
+    void (*mixOutput) (Network&, int pos, float* outL, float* outR, int n, float wet, float dry) noexcept;
 };
 
 /** Whether this processor can run a vector unit. */

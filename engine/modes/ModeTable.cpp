@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrune
 {
@@ -14,7 +15,7 @@ void andromedaBlockStep (Network&) noexcept;
 void lyraBlockStep (Network&) noexcept;
 void capricornBlockStep (Network&) noexcept;
 
-const ModeDefinition modeTable[numModes] = {
+const ModeDefinition modeTable[] = {
     { "Gemini", "Gemini: single echoes, high density", 16, 16, geminiBlockStep },
     { "Hydra", "Hydra: double echoes/long decay", 16, 16, hydraBlockStep },
     { "Centaurus", "Centaurus: repeating echoes that can become a longer reverb", 16, 16, centaurusBlockStep },
@@ -24,6 +25,8 @@ const ModeDefinition modeTable[numModes] = {
     { "Lyra", "Lyra: single echoes, low density", 4, 4, lyraBlockStep },
     { "Capricorn", "Capricorn: single echoes, medium density", 8, 8, capricornBlockStep },
 };
+
+const int numModes = static_cast<int> (std::size (modeTable));
 
 const char* const fallbackModeDescription = "Sagittarius: long reverb/repeating echoes";
 

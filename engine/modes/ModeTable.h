@@ -16,10 +16,11 @@ struct ModeDefinition
     void (*blockStep) (Network&) noexcept;
 };
 
-/** The modes in the order of the Mode choice: choice k = 1..8 selects mode
-    index k - 1.  A new mode is a new file under modes/ and a row here. */
-constexpr int numModes = 8;
-extern const ModeDefinition modeTable[numModes];
+/** The modes in the order of the Mode choice: choice k selects mode index
+    k - 1.  A new mode is a new file under modes/ and a row in the table
+    (ModeTable.cpp); everything that lists or tests the modes reads it. */
+extern const ModeDefinition modeTable[];
+extern const int numModes;
 
 /** The mode that a mode index runs: any index outside the table runs the
     fallback, Sagittarius. */

@@ -159,6 +159,6 @@ TEST (AudioThreadAllocation, OnlyARealSampleRateChangeAllocates)
     // The host switches to 96 kHz without preparing again: the callback
     // resizes the lines, which is the one allocation allowed.
     processor->setPlayConfigDetails (2, 2, 96000.0, 512);
-    EXPECT_GE (allocationsDuring ([&] { processor->processBlock (buffer, midi); }), 16);
+    EXPECT_GE (allocationsDuring ([&] { processor->processBlock (buffer, midi); }), 1);
     EXPECT_EQ (allocationsDuring ([&] { processor->processBlock (buffer, midi); }), 0);
 }

@@ -6,6 +6,8 @@
 #include "support/ProcessorHarness.h"
 #include "support/StateBlocks.h"
 
+#include "engine/modes/ModeTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +24,7 @@ constexpr int blockLatency = 32;
     as one echo, delay + 1 samples after the block latency. */
 void makeSingleEcho (KestruneNebulastride& processor)
 {
-    processor.setParameter (modeIndex, 1.0f / 24.0f);
+    processor.setParameter (modeIndex, modeHostValue (0));
     setReal (processor, mixIndex, 100.0f);
     setReal (processor, feedbackIndex, 0.0f);
     setReal (processor, modDepthIndex, 0.0f);

@@ -5,7 +5,7 @@
 #include "support/AudioCompare.h"
 #include "support/ProcessorHarness.h"
 
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::vector<float> noiseBursts (int length, int seed)
 std::unique_ptr<KestruneNebulastride> makeMode (int mode, float feedback)
 {
     auto processor = makePreparedProcessor (rate, 256);
-    processor->setParameter (modeIndex, (float) (mode + 1) / 24.0f);
+    processor->setParameter (modeIndex, modeHostValue (mode));
     setReal (*processor, feedbackIndex, feedback);
     setReal (*processor, densityIndex, 70.0f);
     setReal (*processor, delayWarpIndex, 40.0f);
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, NonFinite,
                                              ModeAndFeedback { 7, 100 }),
                           [] (const auto& info)
                           {
-                              return juce::String (modeNames[info.param.mode]).removeCharacters (" ").toStdString()
+                              return juce::String (modeTable[info.param.mode].name).removeCharacters (" ").toStdString()
                                    + "Feedback" + std::to_string ((int) info.param.feedback);
                           });
 

@@ -97,32 +97,51 @@ TEST_P (BuildingBlocks, RotationPreservesEnergyAtEveryAngle)
 TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEverything)
 {
     auto net = networkOn (GetParam());
-    const auto& k = *net->kernels;
 
-    // Low cut at k = -0.99, high cut wide open (g = 1 passes x exactly).
-    for (int i = 0; i < 400; ++i)
+    /** Hands the left block to the output stage with these coefficients (width
+        100 %) and runs it, on its own or alongside the reads. */
+    const auto outputOf = [&net] (const AudioBlock& left, float a, float b, float c, float g, bool withReads)
     {
-        for (auto& x : net->q[0].s)
-            x = 1.0f;
-        k.runOutputStage (*net, -0.99f, 1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
-    }
-    EXPECT_LT (std::abs (net->io[0].s[31]), 1e-4f);
+        auto& job = net->output;
+        job.left = left;
+        job.right = AudioBlock {};
+        job.lowCutA = a, job.lowCutB = b, job.lowCutC = c, job.highCutG = g, job.widthA = 1.0f, job.widthB = 0.0f;
+        job.pending = true;
+        if (withReads)
+            net->kernels->readLines (*net, 16, 0);
+        else
+            net->kernels->runOutputStage (*net);
+        EXPECT_FALSE (job.pending);
+        return net->wet[0];
+    };
 
-    // A pass-through low cut (a = 0, b = 1, c = 0) and a high cut at 0.1.
-    net->resetBlocks();
-    for (int i = 0; i < 400; ++i)
+    AudioBlock ones {}, ramp {};
+    for (int k = 0; k < blockLength; ++k)
     {
-        for (auto& x : net->q[0].s)
-            x = 1.0f;
-        k.runOutputStage (*net, 0.0f, 1.0f, 0.0f, 0.1f, 1.0f, 0.0f);
+        ones.s[k] = 1.0f;
+        ramp.s[k] = (float) k;
     }
-    EXPECT_NEAR (net->io[0].s[31], 1.0f, 1e-6f);
 
-    net->resetBlocks();
-    for (int i = 0; i < blockLength; ++i)
-        net->q[0].s[i] = (float) i;
-    k.runOutputStage (*net, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f);
-    EXPECT_EQ (net->io[0].s[31], 31.0f);
+    for (bool withReads : { false, true })
+    {
+        SCOPED_TRACE (withReads ? "alongside the reads" : "on its own");
+
+        // Low cut at k = -0.99 blocks DC; a high cut at g = 1 passes x exactly.
+        net->resetBlocks();
+        AudioBlock out {};
+        for (int i = 0; i < 400; ++i)
+            out = outputOf (ones, -0.99f, 1.0f, -1.0f, 1.0f, withReads);
+        EXPECT_LT (std::abs (out.s[31]), 1e-4f);
+
+        // A pass-through low cut (a = 0, b = 1, c = 0) and a high cut at 0.1.
+        net->resetBlocks();
+        for (int i = 0; i < 400; ++i)
+            out = outputOf (ones, 0.0f, 1.0f, 0.0f, 0.1f, withReads);
+        EXPECT_NEAR (out.s[31], 1.0f, 1e-6f);
+
+        net->resetBlocks();
+        EXPECT_EQ (outputOf (ramp, 0.0f, 1.0f, 0.0f, 1.0f, withReads).s[31], 31.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryVectorUnit, BuildingBlocks, ::testing::ValuesIn (supportedVectorUnits()),

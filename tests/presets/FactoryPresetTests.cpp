@@ -6,7 +6,7 @@
 
 #include "support/ProcessorHarness.h"
 
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST (FactoryPresets, TheLibraryCoversEveryModeWithNamedPresetsInFolders)
     EXPECT_GE (categories.size(), 5) << categories.joinIntoString (", ");
 
     for (int mode = 0; mode < numModes; ++mode)
-        EXPECT_GE (perMode[mode], 3) << modeNames[mode];
+        EXPECT_GE (perMode[mode], 3) << modeTable[mode].name;
 }
 
 TEST (FactoryPresets, RhythmicDelaysAreSyncedToTheTempo)

@@ -2,13 +2,13 @@
 
 #include "RenderToolSupport.h"
 
-#include "engine/ModeIndex.h"
+#include "engine/modes/ModeTable.h"
 
 namespace
 {
 juce::String demoFileName (int modeIndex)
 {
-    return juce::String (kestrune::modeNames[modeIndex]).toLowerCase().replace (" ", "-") + ".wav";
+    return juce::String (kestrune::modeTable[modeIndex].name).toLowerCase().replace (" ", "-") + ".wav";
 }
 
 juce::MemoryBlock bytesOf (const juce::File& file)
