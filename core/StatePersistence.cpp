@@ -40,7 +40,7 @@ void KestruneNebulastride::readParametersFromXml (const juce::XmlElement& elemen
         {
             const auto identifier = getParameterName (index);
             values[(size_t) index] = element.hasAttribute (identifier)
-                                         ? (float) element.getStringAttribute (identifier).getDoubleValue()
+                                         ? (float) kestrune::xml::numberOf (element.getStringAttribute (identifier))
                                          : getParameter (index);
         }
 

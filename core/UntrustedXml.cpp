@@ -1,6 +1,8 @@
 #include "core/UntrustedXml.h"
 
+#include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace kestrune::xml
@@ -19,19 +21,67 @@ bool skipPast (const char*& p, const char* terminator)
     return true;
 }
 
-/** True if the markup nests no deeper than maxNestingDepth and declares no
-    document type.
+/** True at `p` for one of the five predefined entities or a numeric
+    character reference, ending in ';'. */
+bool isReference (const char* p)
+{
+    for (const auto* name : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+        if (std::strncmp (p, name, std::strlen (name)) == 0)
+            return true;
+
+    if (std::strncmp (p, "&#x", 3) == 0 || std::strncmp (p, "&#X", 3) == 0)
+    {
+        p += 3;
+        const auto* digits = p;
+        while (std::isxdigit ((unsigned char) *p))
+            ++p;
+        return p > digits && *p == ';';
+    }
+
+    if (std::strncmp (p, "&#", 2) == 0)
+    {
+        p += 2;
+        const auto* digits = p;
+        while (std::isdigit ((unsigned char) *p))
+            ++p;
+        return p > digits && *p == ';';
+    }
+
+    return false;
+}
+
+/** True if every '&' starts a reference the framework's parser reads in
+    full.  At a bare '&' it stops reading the start tag without a word, and
+    the element would arrive with only the attributes before it. */
+bool hasOnlyCompleteReferences (const char* p)
+{
+    while ((p = std::strchr (p, '&')) != nullptr)
+    {
+        if (! isReference (p))
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+/** True if the markup nests no deeper than maxNestingDepth, declares no
+    document type and holds nothing the framework's parser gets wrong.
 
     The count errs on the high side of the parser's own recursion: every
     start tag that is not self-closing opens a level, every end tag closes
-    one, whatever the names.  Comments, CDATA sections and processing
-    instructions open none (the parser does not descend into them), and a
-    '>' or '<' inside a quoted attribute value is not markup.  Unterminated
-    constructs are refused here; the parser would refuse them too.
+    one, whatever the names.  Comments and CDATA sections open none (the
+    parser does not descend into them), and a '>' or '<' inside a quoted
+    attribute value is not markup.  Unterminated constructs are refused
+    here; the parser would refuse them too.  Refused as well, because the
+    parser would half-read them or never return: a '<' inside a start tag
+    (a comment there ends the tag early), and any processing instruction but
+    the XML declaration at the very start (one followed by text inside an
+    element makes the parser loop for ever).
 */
-bool hasShallowMarkup (const char* p)
+bool hasSafeMarkup (const char* text)
 {
     int depth = 0;
+    const char* p = text;
 
     while ((p = std::strchr (p, '<')) != nullptr)
     {
@@ -47,7 +97,11 @@ bool hasShallowMarkup (const char* p)
         }
         else if (p[1] == '?')
         {
-            if (! skipPast (p, "?>"))
+            const auto* declarationStart = text;
+            while (*declarationStart == ' ' || *declarationStart == '\t' || *declarationStart == '\r' || *declarationStart == '\n')
+                ++declarationStart;
+
+            if (p != declarationStart || std::strncmp (p, "<?xml", 5) != 0 || ! skipPast (p, "?>"))
                 return false;
         }
         else if (p[1] == '!')
@@ -84,6 +138,10 @@ bool hasShallowMarkup (const char* p)
                 {
                     break;
                 }
+                else if (*p == '<')
+                {
+                    return false;
+                }
             }
 
             if (p[-1] != '/' && ++depth > maxNestingDepth)
@@ -99,10 +157,49 @@ bool hasShallowMarkup (const char* p)
 
 std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
 {
-    if (! hasShallowMarkup (text.toRawUTF8()))
+    const auto* utf8 = text.toRawUTF8();
+
+    if (! hasSafeMarkup (utf8) || ! hasOnlyCompleteReferences (utf8))
         return nullptr;
 
     return juce::XmlDocument (text).getDocumentElement();
+}
+
+double numberOf (const juce::String& attributeText)
+{
+    // The framework reads an exponent into an int, which overflows (undefined
+    // behaviour) from ten significant digits on.  Any exponent that long
+    // means infinity or zero anyway, so it is read as 999 (or -999) instead.
+    const auto* start = attributeText.toRawUTF8();
+    const auto* p = start;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    while (std::isdigit ((unsigned char) *p) || *p == '.')
+        ++p;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        const auto* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        const auto* digits = exponent;
+        while (*digits == '0')
+            ++digits;
+        const auto* end = digits;
+        while (std::isdigit ((unsigned char) *end))
+            ++end;
+
+        if (end - digits > 9)
+        {
+            juce::String shortened (start, (size_t) (exponent - start));
+            shortened << "999" << juce::String (end);
+            return shortened.getDoubleValue();
+        }
+    }
+
+    return attributeText.getDoubleValue();
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t size)

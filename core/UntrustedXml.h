@@ -14,9 +14,12 @@
     see.  None of our formats nests more than a level or two or declares a
     document type, so such input is refused before the parser sees it.
 
-    The same scan refuses a start tag that the text ends in the middle of,
-    which the framework's parser accepts with whatever attributes it has read
-    so far: a truncated state would otherwise apply half its values.
+    The same scan refuses what the framework's parser reads only in part
+    without saying so, or never finishes reading: a start tag that the text
+    ends in the middle of or that holds a '<', an '&' that does not start a
+    complete reference, and a processing instruction anywhere but the XML
+    declaration.  A truncated or garbled state would otherwise apply half
+    its values, or hang the host.
 */
 namespace kestrune::xml
 {
@@ -37,4 +40,9 @@ std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t s
     a length field above 0, then at most that many bytes of UTF-8 text,
     parsed with parseUntrustedUtf8. */
 std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int size);
+
+/** An attribute's text read as a number, as the framework's getDoubleValue
+    reads it (text that is not a number reads as 0), but without that
+    function's integer overflow on an exponent of ten or more digits. */
+double numberOf (const juce::String& attributeText);
 } // namespace kestrune::xml

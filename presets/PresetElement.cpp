@@ -4,6 +4,7 @@
 #include "core/KestruneNebulastride.h"
 
 #include "core/StateElement.h"
+#include "core/UntrustedXml.h"
 
 #include <array>
 #include <cmath>
@@ -29,7 +30,9 @@ void KestruneNebulastride::applyPreset (const juce::XmlElement& element, bool sn
     for (int index = 0; index < numParameters; ++index)
     {
         const auto identifier = getParameterName (index);
-        const auto value = (float) element.getDoubleAttribute (identifier, (double) getParameter (index));
+        const auto value = element.hasAttribute (identifier)
+                               ? (float) kestrune::xml::numberOf (element.getStringAttribute (identifier))
+                               : getParameter (index);
         values[(size_t) index] = std::isfinite (value) ? value : getParameter (index);
     }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: the whole suite against the Release build (build/), then
-# the thread hand-over test under ThreadSanitizer in its own tree
-# (build-tsan/). Exits non-zero on the first failure. Needs no display: the
-# editor tests get a virtual one from xvfb-run.
+# Runs every test: the whole suite against the Release build (build/), the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/), the thread hand-over test under ThreadSanitizer
+# (build-tsan/), and the fuzz targets for a minute each (build-fuzz/).
+# Exits non-zero on the first failure. Needs no display: the editor tests get
+# a virtual one from xvfb-run.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +17,25 @@ cmake --build "$root/build" -j "$jobs"
 # enough for the editor at its largest size.
 (cd "$root/build" && xvfb-run -a -s "-screen 0 2560x1440x24" \
     ctest --output-on-failure --no-tests=error -j "$jobs")
+
+# The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer:
+# any report fails the run (leaks included; the few in system libraries are
+# listed in tests/sanitizers/lsan.supp).  All but the Ardour sessions: Ardour
+# is not built with the sanitizer, and with its runtime preloaded Ardour's
+# plug-in scanner deadlocks in a system library's exit handler.  The same
+# instrumented binaries are loaded here through the framework's hosting.
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and all tests (build-asan/)"
+cmake -S "$root" -B "$root/build-asan" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTRUNE_SANITIZER=address \
+    -DKESTRUNE_BUILD_BENCHMARKS=OFF
+cmake --build "$root/build-asan" -j "$jobs"
+(cd "$root/build-asan" &&
+    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    setarch "$(uname -m)" -R xvfb-run -a -s "-screen 0 2560x1440x24" \
+    ctest --output-on-failure --no-tests=error -LE ardour -j "$jobs")
 
 # ThreadSanitizer instruments everything, the framework included, so only the
 # one program it is meant for is built in this tree.
@@ -31,5 +52,9 @@ cmake --build "$root/build-tsan" --target processor_threads_test -j "$jobs"
 (cd "$root/build-tsan" &&
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     setarch "$(uname -m)" -R ctest -L threads --output-on-failure --no-tests=error)
+
+# The fuzz targets (tests/fuzz) with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, each for a bounded time on its seed corpus.
+KESTRUNE_JOBS="$jobs" bash "$root/scripts/run-fuzzers.sh"
 
 echo "== All tests passed"

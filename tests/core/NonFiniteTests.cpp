@@ -59,6 +59,11 @@ struct ModeAndFeedback
     float feedback;
 };
 
+void PrintTo (const ModeAndFeedback& c, std::ostream* stream)
+{
+    *stream << "mode " << c.mode << ", Feedback " << c.feedback;
+}
+
 class NonFinite : public ::testing::TestWithParam<ModeAndFeedback> {};
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using kestrune::xml::maxNestingDepth;
 using kestrune::xml::parseUntrusted;
 
@@ -41,7 +43,6 @@ TEST (UntrustedXml, MarkupInsideQuotesCommentsAndCdataIsNotCounted)
         R"(<b v='<x><x><x>'/>)",
         "<!-- </a></a></a> -->",
         "<![CDATA[</a></a></a>]]>",
-        "<?note </a></a> ?>",
     };
 
     for (const auto* inner : inners)
@@ -58,6 +59,12 @@ TEST (UntrustedXml, RefusesDocumentTypesAndUnterminatedMarkup)
 
     const char* refused[] = {
         R"(<!DOCTYPE K [<!ENTITY e "<a>">]><K>&e;</K>)",
+        // What the framework's parser would read only in part, or never finish.
+        R"(<K presetName="Rock &" Mix="0.1" Feedback="0.9"/>)",
+        R"(<K presetName="Rock &amp" Mix="0.1"/>)",
+        R"(<K presetName="x" Mix="0.7" <!-- c --> Feedback="0.1"/>)",
+        R"(<K Mix="0.1"><?pi?>x</K>)",
+        R"(<K Mix="0.1"/><?pi?>)",
         "<K><!-- never closed </K>",
         "<K><![CDATA[ never closed </K>",
         R"(<K a="never closed/>)",
@@ -85,4 +92,25 @@ TEST (UntrustedXml, BinaryBlocksNeverReadPastTheirEnd)
 
     EXPECT_EQ (kestrune::xml::parseUntrustedBinary (heapCopy.get(), (int) block.getSize()), nullptr);
     EXPECT_NE (kestrune::xml::parseUntrustedBinary (heapCopy.get(), (int) block.getSize() - 1), nullptr);
+}
+
+TEST (UntrustedXml, CompleteReferencesAndTheDeclarationStillParse)
+{
+    const auto element = parseUntrusted (R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                         R"(<K n="Rock &amp; Roll &lt;&gt;&quot;&apos; &#228;&#xE4;"/>)");
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("n"), juce::String::fromUTF8 (u8"Rock & Roll <>\"' \u00e4\u00e4"));
+}
+
+TEST (UntrustedXml, NumbersReadAsTheFrameworkReadsThemWithoutOverflow)
+{
+    using kestrune::xml::numberOf;
+    EXPECT_EQ (numberOf ("0.75"), 0.75);
+    EXPECT_EQ (numberOf ("  -1.5e2xyz"), -150.0);
+    EXPECT_EQ (numberOf ("abc"), 0.0);
+    EXPECT_EQ (numberOf ("1e0000000000002"), 100.0); // leading zeros do not count
+    EXPECT_TRUE (std::isinf (numberOf ("1e9999999999")));
+    EXPECT_TRUE (std::isinf (numberOf ("-2.5E+99999999999999")));
+    EXPECT_EQ (numberOf ("1e-9999999999"), 0.0);
+    EXPECT_EQ (numberOf ("0e9999999999"), juce::String ("0e999").getDoubleValue()); // as the framework reads it
 }

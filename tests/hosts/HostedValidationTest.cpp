@@ -79,16 +79,19 @@ TEST_P (HostedValidation, DefaultLayoutCarriesStereoAndSurvivesAValidatorsProces
     plugin.prepareToPlay (96000.0, 1024);
     EXPECT_EQ (playNoise (plugin, 20, 1024, random), 0);
 
+    // The editor opened and closed again and again while audio runs.
     plugin.releaseResources();
     plugin.prepareToPlay (44100.0, 64);
+    for (int opening = 0; opening < 5; ++opening)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         editor->setVisible (true);
         editor->addToDesktop (0);
-        EXPECT_EQ (playNoise (plugin, 100, 64, random, true), 0);
+        EXPECT_EQ (playNoise (plugin, 40, 64, random, true), 0);
+        editor.reset();
+        EXPECT_EQ (playNoise (plugin, 10, 64, random, true), 0);
     }
-    EXPECT_EQ (playNoise (plugin, 50, 64, random), 0);
 
     // A reset in the middle of a sound leaves the next block finite too.
     plugin.reset();

@@ -1,5 +1,7 @@
 #include "WavFiles.h"
 
+#include "WavMetadataMask.h"
+
 namespace WavFiles
 {
 namespace
@@ -51,7 +53,8 @@ juce::Result openInput (std::unique_ptr<juce::InputStream> stream,
         return juce::Result::fail ("cannot open " + quoted (name) + " for reading");
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> opened (wav.createReaderFor (stream.release(), true));
+    std::unique_ptr<juce::AudioFormatReader> opened (
+        wav.createReaderFor (WavMetadataMask::hideDecodedMetadata (std::move (stream)).release(), true));
 
     if (opened == nullptr)
         return juce::Result::fail (quoted (name) + " is not a readable WAV file");

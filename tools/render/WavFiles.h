@@ -14,8 +14,10 @@ constexpr double maxSampleRate = 384000.0;
 
 /** Opens an input: 16-, 24- or 32-bit integer or 32-bit float, one or two
     channels.  Integer samples reach the reader's float output scaled by
-    1 / 2^(bits - 1), the framework's convention.  On failure the result says
-    why in one line and reader is left empty. */
+    1 / 2^(bits - 1), the framework's convention.  Metadata chunks are hidden
+    from the framework's reader (WavMetadataMask.h): only format and audio are
+    read.  On failure the result says why in one line and reader is left
+    empty. */
 juce::Result openInput (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
 /** The same for a stream already open, which the reader takes over (or which

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (tests/fuzz) with clang in their own tree
+# (build-fuzz/) and runs each for a bounded time on a fresh copy of its seed
+# corpus; the committed corpus is never written to. Exits non-zero if any
+# target crashes, leaks, hangs, runs out of memory, trips a sanitizer or
+# breaks one of its checks; the input that did it is kept in
+# build-fuzz/fuzz-artifacts/.
+#
+#   scripts/run-fuzzers.sh [TARGET...]     (default: every target)
+#
+# KESTRUNE_FUZZ_SECONDS: how long each target runs (default 60).
+# KESTRUNE_JOBS: parallel compile jobs (default: all cores).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${KESTRUNE_JOBS:-$(nproc)}"
+seconds="${KESTRUNE_FUZZ_SECONDS:-60}"
+build="$root/build-fuzz"
+seeds="$root/tests/fuzz/corpus"
+
+# Every seed folder names one target.
+if [ "$#" -gt 0 ]; then
+    targets=("$@")
+else
+    targets=()
+    for folder in "$seeds"/*/; do
+        targets+=("$(basename "$folder")")
+    done
+fi
+
+echo "== Fuzz targets with clang, ASan and UBSan (build-fuzz/)"
+# Only the library, the renderer's core and the fuzz targets are built: no
+# tests, benchmarks or plug-in formats.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTRUNE_SANITIZER=fuzzer \
+    -DKESTRUNE_BUILD_FUZZERS=ON \
+    -DKESTRUNE_BUILD_TESTS=OFF \
+    -DKESTRUNE_BUILD_BENCHMARKS=OFF
+cmake --build "$build" --target kestrune-fuzzers -j "$jobs"
+
+# A leak, and any UBSan report, ends the run like a crash.
+export ASAN_OPTIONS="detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$artifacts"
+failed=()
+summary=()
+
+for target in "${targets[@]}"; do
+    binary="$build/tests/fuzz/$target"
+
+    if [ ! -d "$seeds/$target" ] || [ ! -x "$binary" ]; then
+        echo "$target: no such fuzz target (seeds: $seeds/$target, binary: $binary)" >&2
+        failed+=("$target")
+        summary+=("$target: no such target")
+        continue
+    fi
+
+    # New inputs go into the copy, never into the committed seeds.
+    corpus="$build/fuzz-corpus/$target"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    cp -R "$seeds/$target/." "$corpus/"
+
+    echo "== $target: ${seconds} s"
+    log="$build/fuzz-logs/$target.log"
+    mkdir -p "$(dirname "$log")"
+
+    # Some kernels randomise the address space more widely than this
+    # compiler's sanitizer runtimes can map; running with randomisation off
+    # sidesteps that and changes nothing else.
+    status=0
+    setarch "$(uname -m)" -R "$binary" "$corpus" \
+        -max_total_time="$seconds" \
+        -timeout=10 \
+        -rss_limit_mb=2048 \
+        -detect_leaks=1 \
+        -print_final_stats=1 \
+        -artifact_prefix="$artifacts/$target-" \
+        >"$log" 2>&1 || status=$?
+
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+
+    if [ "$status" -ne 0 ]; then
+        # The report: what broke, the stack, and where the input was saved.
+        tail -n 80 "$log"
+        echo "$target: FAILED (exit status $status) after ${runs:-an unknown number of} runs; log: $log" >&2
+        failed+=("$target")
+        summary+=("$target: FAILED after ${runs:-?} runs")
+    else
+        echo "$target: ${runs:-?} runs, no findings"
+        summary+=("$target: ${runs:-?} runs, no findings")
+    fi
+done
+
+echo "== Fuzzing summary (${seconds} s per target)"
+printf '%s\n' "${summary[@]}"
+
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "== Fuzzing failed: ${failed[*]}" >&2
+    exit 1
+fi
+
+echo "== All fuzz targets ran clean"

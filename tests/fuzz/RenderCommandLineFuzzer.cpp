@@ -1,0 +1,147 @@
+// Arbitrary arguments for kestrune-render (the input split at zero bytes,
+// as the program's argv arrives): parsing must never crash, a refusal must
+// say why, and an accepted command line must lie within the limits the
+// parser promises and name only real parameters.
+
+#include "FuzzExpect.h"
+
+#include "engine/ParameterSlot.h"
+#include "tools/render/CommandLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kestrune;
+using namespace kestrune::fuzzing;
+
+namespace
+{
+std::vector<std::string> argumentsOf (const uint8_t* data, size_t size)
+{
+    std::vector<std::string> arguments;
+
+    if (size == 0)
+        return arguments;
+
+    const auto* text = reinterpret_cast<const char*> (data);
+    size_t start = 0;
+
+    for (size_t i = 0; i <= size; ++i)
+    {
+        if (i == size || text[i] == 0)
+        {
+            arguments.emplace_back (text + start, i - start);
+            start = i + 1;
+        }
+    }
+
+    return arguments;
+}
+
+const std::vector<std::string>& parameterNames()
+{
+    static const auto names = []
+    {
+        std::vector<std::string> list;
+
+        for (const auto& info : parameterTable)
+            list.emplace_back (info.identifier);
+
+        return list;
+    }();
+
+    return names;
+}
+
+bool holdsADigit (const std::string& text)
+{
+    return std::any_of (text.begin(), text.end(), [] (char c) { return c >= '0' && c <= '9'; });
+}
+
+void expectValidAssignments (const RenderSettings& settings)
+{
+    for (const auto& assignment : settings.assignments)
+    {
+        const auto index = assignment.parameterIndex;
+        const auto name = juce::String (assignment.parameterName);
+
+        if (index < 0 || index >= numParameters)
+            fail ("an assignment names parameter index " + juce::String (index));
+
+        if (assignment.parameterName != parameterNames()[(size_t) index])
+            fail ("the assignment to '" + name + "' went to index " + juce::String (index));
+
+        if (assignment.kind == ParameterAssignment::Kind::normalizedValue)
+        {
+            if (! isNormalized (assignment.normalizedValue))
+                fail ("--set gives " + name + " the host value "
+                      + juce::String (assignment.normalizedValue, 9));
+        }
+        else if (! holdsADigit (assignment.text))
+        {
+            fail ("--text gives " + name + " the text '" + juce::String (assignment.text) + "', which holds no number");
+        }
+    }
+}
+
+void expectWithinLimits (const RenderSettings& settings)
+{
+    if (settings.blockSize < 1 || settings.blockSize > CommandLineLimits::maxBlockSize)
+        fail ("the block size is " + juce::String (settings.blockSize));
+
+    if (! (settings.tailSeconds >= 0.0 && settings.tailSeconds <= CommandLineLimits::maxTailSeconds))
+        fail ("the tail is " + juce::String (settings.tailSeconds, 17) + " s");
+
+    if (settings.bpm && ! (*settings.bpm >= CommandLineLimits::minBpm && *settings.bpm <= CommandLineLimits::maxBpm))
+        fail ("the tempo is " + juce::String (*settings.bpm, 17) + " bpm");
+}
+
+void expectConsistent (const CommandLine& commandLine)
+{
+    using Action = CommandLine::Action;
+
+    switch (commandLine.action)
+    {
+        case Action::render:
+            expectWithinLimits (commandLine.settings);
+            expectValidAssignments (commandLine.settings);
+            break;
+
+        case Action::writeSettings:
+            // Nothing is rendered, so nothing that only shapes a render may be given.
+            if (commandLine.stateOutPath.empty() && commandLine.savePresetPath.empty())
+                fail ("settings are to be written, but to no file");
+
+            if (commandLine.settings.blockSize != RenderSettings::defaultBlockSize || commandLine.settings.bpm
+                || commandLine.settings.tailSeconds != 0.0)
+                fail ("a command line without audio files took --block, --bpm or --tail");
+
+            expectValidAssignments (commandLine.settings);
+            break;
+
+        case Action::demo:
+            if (commandLine.demoFolder.empty())
+                fail ("--demo was accepted without a folder");
+            break;
+
+        case Action::help:
+            break;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto parsed = parseCommandLine (argumentsOf (data, size), parameterNames());
+
+    if (! parsed.ok)
+    {
+        if (parsed.error.empty())
+            fail ("a command line was refused without a reason");
+
+        return 0;
+    }
+
+    expectConsistent (parsed.commandLine);
+    return 0;
+}
