@@ -24,7 +24,7 @@ cmake --build "$root/build" -j "$jobs"
 # is not built with the sanitizer, and with its runtime preloaded Ardour's
 # plug-in scanner deadlocks in a system library's exit handler.  The same
 # instrumented binaries are loaded here through the framework's hosting.
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and all tests (build-asan/)"
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and all tests (build-asan/), after $SECONDS s"
 cmake -S "$root" -B "$root/build-asan" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUNE_SANITIZER=address \
@@ -39,7 +39,7 @@ cmake --build "$root/build-asan" -j "$jobs"
 
 # ThreadSanitizer instruments everything, the framework included, so only the
 # one program it is meant for is built in this tree.
-echo "== ThreadSanitizer build and thread tests (build-tsan/)"
+echo "== ThreadSanitizer build and thread tests (build-tsan/), after $SECONDS s"
 cmake -S "$root" -B "$root/build-tsan" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUNE_SANITIZER=thread \
@@ -55,6 +55,7 @@ cmake --build "$root/build-tsan" --target processor_threads_test -j "$jobs"
 
 # The fuzz targets (tests/fuzz) with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, each for a bounded time on its seed corpus.
+echo "== Fuzz targets, after $SECONDS s"
 KESTRUNE_JOBS="$jobs" bash "$root/scripts/run-fuzzers.sh"
 
-echo "== All tests passed"
+echo "== All tests passed ($SECONDS s)"
