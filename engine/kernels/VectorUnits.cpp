@@ -13,7 +13,11 @@ bool isSupported (VectorUnit unit) noexcept
     __builtin_cpu_init();
     switch (unit)
     {
-        case VectorUnit::avx512: return __builtin_cpu_supports ("avx512f") != 0;
+        // The AVX-512 kernels are compiled with the F, VL, DQ and BW subsets;
+        // some early processors have F without the others.
+        case VectorUnit::avx512:
+            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl")
+                && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512bw");
         case VectorUnit::avx2: return __builtin_cpu_supports ("avx2") != 0;
         case VectorUnit::sse2: return true;
     }
