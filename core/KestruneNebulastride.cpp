@@ -284,7 +284,9 @@ bool KestruneNebulastride::isMetaParameter (int) const { return true; }
 
 float KestruneNebulastride::getValueForText (int index, const juce::String& typed)
 {
-    return toNormalized (index, text::numberFromTypedText (typed));
+    if (! isParameterIndex (index))
+        return 0.0f;
+    return toNormalized (index, text::realValueFromTypedText (parameterTable[index].display, typed));
 }
 
 float KestruneNebulastride::getRealValue (int index) const

@@ -52,7 +52,10 @@ int main (int argc, char* argv[])
         if (auto result = DescriptionCorrections::writeExactDefaults (turtle, processor); result.failed())
             return result;
 
-        return DescriptionCorrections::declareClasses (turtle);
+        if (auto result = DescriptionCorrections::declareClasses (turtle); result.failed())
+            return result;
+
+        return DescriptionCorrections::describePlugin (turtle);
     });
 
     if (dsp.failed())
