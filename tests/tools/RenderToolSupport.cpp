@@ -1,18 +1,29 @@
 #include "RenderToolSupport.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
 
+/** A new, empty folder of our own in the temporary directory, or File() if
+    none could be made.  mkdtemp creates it atomically under a unique name:
+    tests running side by side (ctest -j) never share one, which a name
+    picked first and created afterwards cannot promise. */
+static juce::File newTemporaryFolder (const char* prefix)
+{
+    auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix).getFullPathName().toStdString()
+              + "XXXXXX";
+    return mkdtemp (path.data()) != nullptr ? juce::File (path) : juce::File();
+}
+
 RenderRun runRenderer (const std::vector<std::string>& arguments)
 {
     RenderRun run;
-    const auto captureFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("kestrune-render-run-", "");
+    const auto captureFolder = newTemporaryFolder ("kestrune-render-run-");
 
-    if (! captureFolder.createDirectory())
+    if (captureFolder == juce::File())
         return run;
 
     const auto outFile = captureFolder.getChildFile ("stdout").getFullPathName().toStdString();
@@ -130,8 +141,8 @@ int parameterIndex (KestruneNebulastride& processor, const juce::String& name)
 
 void RenderToolTest::SetUp()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrune-render-test-", "");
-    ASSERT_TRUE (folder.createDirectory());
+    folder = newTemporaryFolder ("kestrune-render-test-");
+    ASSERT_NE (folder, juce::File());
 }
 
 void RenderToolTest::TearDown()
