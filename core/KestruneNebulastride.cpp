@@ -37,6 +37,7 @@ KestruneNebulastride::KestruneNebulastride()
         setParameter (index, getParameterDefaultValue (index));
 
     setPresetName ("Default");
+    takeSettingsAsPreset();
     setLatencySamples (0);
 
     uiWidth = 820;
@@ -316,6 +317,39 @@ void KestruneNebulastride::setPresetName (const juce::String& newName)
 {
     const juce::SpinLock::ScopedLockType lock (presetNameLock);
     presetName = newName;
+}
+
+void KestruneNebulastride::takeSettingsAsPreset()
+{
+    std::array<float, numParameters> settings {};
+    for (int index = 0; index < numParameters; ++index)
+        settings[(size_t) index] = getParameter (index);
+
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetSettings = settings;
+}
+
+bool KestruneNebulastride::isPresetModified() const
+{
+    std::array<float, numParameters> preset {};
+    {
+        const juce::SpinLock::ScopedLockType lock (presetNameLock);
+        preset = presetSettings;
+    }
+
+    const bool delayFollowsTempo = text::syncChoice (engine.getRealValue (delaySyncIndex)) != "Msec";
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const bool counts = index != clearIndex && index < reserved1Index
+                         && ! (index == mixIndex && mixLock)
+                         && ! (index == delayMsIndex && delayFollowsTempo);
+
+        if (counts && engine.getNormalizedValue (index) != preset[(size_t) index])
+            return true;
+    }
+
+    return false;
 }
 
 void KestruneNebulastride::snapSmoothedDelayAndWarp()

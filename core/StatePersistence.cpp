@@ -52,6 +52,7 @@ void KestruneNebulastride::readParametersFromXml (const juce::XmlElement& elemen
         for (int index = 0; index < numParameters; ++index)
             setParameter (index, values[(size_t) index]);
 
+        takeSettingsAsPreset();
         sendChangeMessage();
     }
 
