@@ -44,15 +44,8 @@ juce_add_plugin(KestruneNebulastride
     LV2URI "${KESTRUNE_LV2_URI}"
     LV2_SHARED_LIBRARY_NAME KestruneNebulastride)
 
-# The framework's generated LV2 description needs corrections: parameter
-# defaults printed with too few digits to give back the same float (DelayNote
-# would reset to the wrong note value) and a few declarations that
-# lv2_validate rejects.  Defined after juce_add_plugin, this step runs after
-# the framework's own generation; tools/lv2-description says what it changes.
-add_dependencies(KestruneNebulastride_LV2 kestrune-lv2-description)
-add_custom_command(TARGET KestruneNebulastride_LV2 POST_BUILD
-    COMMAND kestrune-lv2-description "$<TARGET_FILE_DIR:KestruneNebulastride_LV2>"
-    VERBATIM)
+# The framework's generated LV2 description is corrected and the factory
+# presets are added to the bundle by tools/lv2-description, after every link.
 
 file(GLOB KESTRUNE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/core/*.cpp"

@@ -37,6 +37,7 @@ KestruneNebulastride::KestruneNebulastride()
         setParameter (index, getParameterDefaultValue (index));
 
     setPresetName ("Default");
+    takeSettingsAsPreset();
     setLatencySamples (0);
 
     uiWidth = 820;
@@ -284,7 +285,9 @@ bool KestruneNebulastride::isMetaParameter (int) const { return true; }
 
 float KestruneNebulastride::getValueForText (int index, const juce::String& typed)
 {
-    return toNormalized (index, text::numberFromTypedText (typed));
+    if (! isParameterIndex (index))
+        return 0.0f;
+    return toNormalized (index, text::realValueFromTypedText (parameterTable[index].display, typed));
 }
 
 float KestruneNebulastride::getRealValue (int index) const
@@ -314,6 +317,39 @@ void KestruneNebulastride::setPresetName (const juce::String& newName)
 {
     const juce::SpinLock::ScopedLockType lock (presetNameLock);
     presetName = newName;
+}
+
+void KestruneNebulastride::takeSettingsAsPreset()
+{
+    std::array<float, numParameters> settings {};
+    for (int index = 0; index < numParameters; ++index)
+        settings[(size_t) index] = getParameter (index);
+
+    const juce::SpinLock::ScopedLockType lock (presetNameLock);
+    presetSettings = settings;
+}
+
+bool KestruneNebulastride::isPresetModified() const
+{
+    std::array<float, numParameters> preset {};
+    {
+        const juce::SpinLock::ScopedLockType lock (presetNameLock);
+        preset = presetSettings;
+    }
+
+    const bool delayFollowsTempo = text::syncChoice (engine.getRealValue (delaySyncIndex)) != "Msec";
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const bool counts = index != clearIndex && index < reserved1Index
+                         && ! (index == mixIndex && mixLock)
+                         && ! (index == delayMsIndex && delayFollowsTempo);
+
+        if (counts && engine.getNormalizedValue (index) != preset[(size_t) index])
+            return true;
+    }
+
+    return false;
 }
 
 void KestruneNebulastride::snapSmoothedDelayAndWarp()

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 /** The audio processor: one per plug-in instance.
@@ -102,6 +103,13 @@ public:
     juce::String getPresetName() const;
     void setPresetName (const juce::String& newName);
 
+    /** True once a setting differs from the preset as it was loaded or saved
+        (or from the restored state).  Clear, which is an action rather than
+        a setting, and the unused parameters do not count; nor does Mix while
+        the mix lock keeps it out of presets, nor Delay_Ms while the delay
+        follows the tempo (the tempo moves it, not the user). */
+    bool isPresetModified() const;
+
     //==========================================================================
     // Presets: ".kpreset" files in the preset folders (presetFolder in
     // presets/PresetFolders.h), and the same element as clipboard text.
@@ -167,8 +175,13 @@ private:
     OutputGuard guard;
     kestrune::ReverbEngine engine;
 
+    /** Takes the current settings as the preset's own: after a preset is
+        applied, saved or a state restored. */
+    void takeSettingsAsPreset();
+
     mutable juce::SpinLock presetNameLock;
     juce::String presetName;
+    std::array<float, kestrune::numParameters> presetSettings {}; // guarded by presetNameLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestruneNebulastride)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterSlot.h"
+
 #include <juce_core/juce_core.h>
 
 /** Display texts of the parameters, as the host and the editor show them. */
@@ -23,8 +25,12 @@ juce::String noteChoice (float value);
 /** The mode's name from the Mode value; 9 and above read "Gemini". */
 juce::String modeChoice (float value);
 
-/** Reads a typed number as the host and the editor accept it: everything but
-    digits, '.', ',' and '-' is dropped, and the number ends at the first
-    character that cannot continue it ("750 ms" -> 750, "1,5" -> 1). */
-float numberFromTypedText (const juce::String& text);
+/** Reads a typed value in the units the parameter shows.  Everything but
+    digits, '.', ',' and '-' is dropped from the number, which ends at the
+    first character that cannot continue it ("750 ms" -> 750, "1,5" -> 1, no
+    digits -> 0).  The letters typed with it may name a unit: "k" or "kHz"
+    multiply a frequency by 1000 ("5k" -> 5000 Hz) and "s" reads a delay in
+    seconds ("1.5 s" -> 1500 ms); "ms", "Hz", "%" and anything else leave
+    the number as it is. */
+float realValueFromTypedText (DisplayStyle style, const juce::String& text);
 } // namespace kestrune::text

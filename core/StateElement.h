@@ -22,4 +22,12 @@ inline bool isOwnElement (const juce::XmlElement& element)
 constexpr const char* mixLock = "mixLock";
 constexpr const char* uiWidth = "uiWidth";
 constexpr const char* uiHeight = "uiHeight";
+
+/** A saved session carries the mix lock and the window size; a preset (a
+    preset file, or a factory preset that a host's own preset menu hands
+    over as a state) carries neither. */
+inline bool isPresetOnly (const juce::XmlElement& element)
+{
+    return ! element.hasAttribute (mixLock) && ! element.hasAttribute (uiWidth) && ! element.hasAttribute (uiHeight);
+}
 } // namespace kestrune::stateElement

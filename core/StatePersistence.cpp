@@ -52,6 +52,7 @@ void KestruneNebulastride::readParametersFromXml (const juce::XmlElement& elemen
         for (int index = 0; index < numParameters; ++index)
             setParameter (index, values[(size_t) index]);
 
+        takeSettingsAsPreset();
         sendChangeMessage();
     }
 
@@ -75,6 +76,16 @@ void KestruneNebulastride::setStateInformation (const void* data, int sizeInByte
 
     if (element == nullptr)
         return;
+
+    // A host applying one of the factory presets from its own preset menu
+    // restores a state that is just the preset.  It applies as the preset
+    // file does: the mix lock is honoured, a synced delay takes the current
+    // tempo's time, and the window and the lock stay as they are.
+    if (stateElement::isOwnElement (*element) && stateElement::isPresetOnly (*element))
+    {
+        applyPreset (*element, true);
+        return;
+    }
 
     readParametersFromXml (*element);
 

@@ -41,6 +41,9 @@ constexpr DesignRect modeLabel { 20, 340, 70, 24 };
 constexpr DesignRect modeBox { 90, 339, 200, 26 };
 constexpr DesignRect presetLabel { 385, 340, 90, 24 };
 constexpr DesignRect presetButton { 470, 338, 275, 28 };
+/** A dot in the preset button's top right corner while the settings differ
+    from the preset. */
+constexpr DesignRect presetModifiedMark { 736, 340, 7, 7 };
 constexpr DesignRect previousArrow { 753, 344, 16, 16 };
 constexpr DesignRect nextArrow { 778, 344, 16, 16 };
 

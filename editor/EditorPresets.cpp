@@ -2,10 +2,44 @@
 
 #include "editor/KestruneNebulastrideEditor.h"
 
+#include "editor/EditorLayout.h"
 #include "editor/PresetMenu.h"
 #include "presets/PresetFolders.h"
 
 using namespace kestrune;
+
+namespace
+{
+juce::FileBrowserComponent* findFileBrowser (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+            return browser;
+
+        if (auto* inner = findFileBrowser (*child))
+            return inner;
+    }
+
+    return nullptr;
+}
+
+/** The framework's own save dialog (used where the desktop offers no native
+    one) opens with the keyboard focus on the dialog itself, so a typed name
+    goes nowhere until the name field is clicked.  The name field is the
+    text editor directly inside the file browser. */
+void focusSaveDialogNameField()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+            if (auto* browser = findFileBrowser (*dialog))
+                for (auto* child : browser->getChildren())
+                    if (auto* nameField = dynamic_cast<juce::TextEditor*> (child))
+                        return nameField->grabKeyboardFocus();
+}
+} // namespace
 
 void KestruneNebulastrideEditor::setUpPresetFolders()
 {
@@ -79,6 +113,7 @@ void KestruneNebulastrideEditor::launchSaveDialog()
                                   if (safeThis != nullptr && chosen != juce::File())
                                       safeThis->savePresetAs (chosen);
                               });
+    focusSaveDialogNameField();
 }
 
 bool KestruneNebulastrideEditor::savePresetAs (const juce::File& chosenFile)
@@ -122,5 +157,18 @@ void KestruneNebulastrideEditor::loadPresetAt (int index)
 void KestruneNebulastrideEditor::showPresetName()
 {
     presetButton.setButtonText (audioProcessor.getPresetName());
+    presetButton.setDescription (audioProcessor.getPresetName()); // read out after the button's title
     presetButton.repaint();
+    showPresetModifiedMark();
+}
+
+void KestruneNebulastrideEditor::showPresetModifiedMark()
+{
+    const bool modified = audioProcessor.isPresetModified();
+
+    if (modified != presetModifiedMarkShown)
+    {
+        presetModifiedMarkShown = modified;
+        repaint (layout::toPixels (layout::presetModifiedMark, uiScale).expanded (1));
+    }
 }

@@ -1,5 +1,6 @@
 #include "editor/KestruneNebulastrideEditor.h"
 
+#include "editor/AccessibleNames.h"
 #include "editor/EditorColours.h"
 #include "editor/EditorLayout.h"
 #include "editor/HintTexts.h"
@@ -112,6 +113,7 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
         nameLabels[(size_t) index - 1]->setText ("DELAY", juce::dontSendNotification);
 
     applyMixLock (audioProcessor.mixLock);
+    presetModifiedMarkShown = audioProcessor.isPresetModified();
 
     for (int i = 0; i < numParameters; ++i)
         valueLabels[(size_t) i]->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
@@ -149,6 +151,10 @@ void KestruneNebulastrideEditor::createControls()
         slider->setColour (juce::Slider::textBoxOutlineColourId, colours::textBoxBlue);
         slider->setColour (juce::Slider::textBoxHighlightColourId, colours::textBoxBlue);
         slider->setTooltip (hints::knobTooltip (i));
+        // A screen reader announces the knob by name, with the value as the
+        // editor shows it ("35.0 %"), not the knob's 0..1 position.
+        slider->setTitle (accessibleNames::knob (i));
+        slider->textFromValueFunction = [this, i] (double) { return audioProcessor.getParameterText (i); };
         if (hasHostControlId (i))
             slider->setComponentID (controlIdPrefix + juce::String (i));
         slider->setValue (audioProcessor.getParameter (i), juce::dontSendNotification);
@@ -202,6 +208,7 @@ void KestruneNebulastrideEditor::createControls()
     mixLockButton.setColour (juce::TextButton::textColourOffId, colours::text);
     mixLockButton.setToggleState (audioProcessor.mixLock, juce::dontSendNotification);
     mixLockButton.setTooltip (hints::mixLockButton);
+    mixLockButton.setTitle (accessibleNames::mixLockButton);
 
     for (int mode = 0; mode < numModes; ++mode)
         modeComboBox.addItem (modeTable[mode].name, mode + 1);
@@ -212,6 +219,7 @@ void KestruneNebulastrideEditor::createControls()
         modeComboBox.setColour (colourId, colours::clearBlue);
     modeComboBox.setColour (juce::ComboBox::textColourId, colours::accent);
     modeComboBox.setTooltip (hints::modeBox);
+    modeComboBox.setTitle (accessibleNames::modeBox);
 
     delaySyncComboBox.addItemList ({ "Msec", "Note", "Dotted", "Triplet" }, 1);
     delaySyncComboBox.setTextWhenNothingSelected ("Msec");
@@ -222,6 +230,7 @@ void KestruneNebulastrideEditor::createControls()
     delaySyncComboBox.setColour (juce::ComboBox::textColourId, colours::text);
     delaySyncComboBox.setComponentID (controlIdPrefix + juce::String (delaySyncIndex));
     delaySyncComboBox.setTooltip (hints::delaySyncBox);
+    delaySyncComboBox.setTitle (accessibleNames::delaySyncBox);
 
     clearButton.setButtonText ("CLEAR");
     clearButton.setClickingTogglesState (true);
@@ -231,16 +240,21 @@ void KestruneNebulastrideEditor::createControls()
     clearButton.setColour (juce::TextButton::textColourOffId, colours::text);
     clearButton.setComponentID (controlIdPrefix + juce::String (clearIndex));
     clearButton.setTooltip (hints::clearButton);
+    clearButton.setTitle (accessibleNames::clearButton);
 
     presetButton.setButtonText (audioProcessor.getPresetName());
+    presetButton.setDescription (audioProcessor.getPresetName());
     presetButton.setColour (juce::TextButton::buttonColourId, colours::clearGrey);
     presetButton.setColour (juce::TextButton::buttonOnColourId, colours::clearGrey);
     presetButton.setColour (juce::TextButton::textColourOnId, colours::accent);
     presetButton.setColour (juce::TextButton::textColourOffId, colours::accent);
     presetButton.setTooltip (hints::presetButton);
+    presetButton.setTitle (accessibleNames::presetButton);
 
     previousButton.setShape (arrowShape (true), true, true, false);
     nextButton.setShape (arrowShape (false), true, true, false);
+    previousButton.setTitle (accessibleNames::previousArrow);
+    nextButton.setTitle (accessibleNames::nextArrow);
 
     for (auto* box : { &modeComboBox, &delaySyncComboBox })
     {
@@ -342,6 +356,12 @@ void KestruneNebulastrideEditor::paint (juce::Graphics& g)
 
     drawTitle (g, uiScale);
 
+    if (presetModifiedMarkShown)
+    {
+        g.setColour (colours::accent);
+        g.fillEllipse (layout::toPixels (layout::presetModifiedMark, uiScale).toFloat());
+    }
+
     computeHint();
     const auto hintArea = layout::toPixels (layout::hintArea, uiScale);
     g.setColour (colours::text);
@@ -404,6 +424,7 @@ void KestruneNebulastrideEditor::changeListenerCallback (juce::ChangeBroadcaster
         nameLabels[(size_t) index - 1]->setText ("DELAY", juce::dontSendNotification);
 
     applyDelaySyncVisibility (real[delaySyncIndex]);
+    showPresetModifiedMark();
     clearButton.setToggleState (std::floor (normalised[clearIndex]) != 0.0f, juce::dontSendNotification);
 
     // A value between two items snaps to the item: the boxes' handlers write
@@ -472,6 +493,7 @@ void KestruneNebulastrideEditor::buttonClicked (juce::Button* button)
     {
         audioProcessor.mixLock = mixLockButton.getToggleState();
         applyMixLock (audioProcessor.mixLock);
+        showPresetModifiedMark();
     }
     else if (button == &presetButton)
     {

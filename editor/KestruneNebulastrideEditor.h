@@ -57,6 +57,7 @@ public:
     int getHoverKey() const noexcept { return hoverKey; }
     const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
     int getPresetIndex() const noexcept { return presetIndex; }
+    bool isPresetModifiedMarkShown() const noexcept { return presetModifiedMarkShown; }
 
     /** The controls, by the names a host or a test looks them up with. */
     KestruneSlider& getSlider (int index) { return *sliders[(size_t) index]; }
@@ -85,6 +86,7 @@ private:
     void launchSaveDialog();
     void loadPresetAt (int index);
     void showPresetName();
+    void showPresetModifiedMark();
     void writeParameterAsGesture (int index, float value);
 
     static int indexFromName (const juce::Component&);
@@ -115,6 +117,7 @@ private:
     juce::String modeHintText, hintText;
     int hoverKey = 0, lastHoverKey = 0;
     bool hintChanged = false;
+    bool presetModifiedMarkShown = false;
     juce::String versionText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestruneNebulastrideEditor)

@@ -59,6 +59,8 @@ void KestruneNebulastride::applyPreset (const juce::XmlElement& element, bool sn
     for (int index = delayWarpIndex; index < numParameters; ++index)
         set (index);
 
+    takeSettingsAsPreset();
+
     if (snapDelayAndWarp)
         snapSmoothedDelayAndWarp();
 }

@@ -32,5 +32,9 @@ bool KestruneNebulastride::savePresetFile (const juce::File& presetFile)
     // The framework's default text format is the file format: its header,
     // CR LF line ends, lines wrapped at 60 characters.  It writes a temporary
     // file and moves it over the target only when complete.
-    return createPresetElement()->writeTo (presetFile);
+    if (! createPresetElement()->writeTo (presetFile))
+        return false;
+
+    takeSettingsAsPreset();
+    return true;
 }

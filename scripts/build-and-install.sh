@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything in Release (build/), installs the plug-ins for the current
 # user (~/.vst3 and ~/.lv2, replacing older copies) and the factory presets
-# (into ~/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory),
+# (into ~/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory, and
+# as VST3 preset files into ~/.vst3/presets/Kestrune DSP, LLC/...),
 # and renders the demo phrase through every mode into demo/.
 set -euo pipefail
 
@@ -35,6 +36,11 @@ install_folder "$artefacts/LV2/KestruneNebulastride.lv2" "$HOME/.lv2" KestruneNe
 # when none is installed machine-wide: under the user's own application data
 # folder, since the machine-wide one (/opt) is not the user's to write.
 install_folder "$root/presets/factory" "$HOME/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets" Factory
+
+# The same presets as VST3 preset files, where VST3 hosts list them in their
+# own preset browsers (the LV2 bundle carries its own).  Only this folder of
+# ours is replaced: presets the user saved from the host beside it stay.
+install_folder "$build/vst3-presets" "$HOME/.vst3/presets/Kestrune DSP, LLC/KestruneNebulastride" Factory
 
 "$build/tools/render/kestrune-render" --demo "$root/demo"
 echo "Demo rendered into $root/demo"

@@ -129,6 +129,29 @@ TEST (Parameters, TypedTextToValue)
     EXPECT_NEAR (processor.getValueForText (modRateIndex, "2 Hz"), 0.5f, 1e-6);
 }
 
+TEST (Parameters, TypedUnitsScaleTheNumber)
+{
+    // Each typed text against the same value typed in the parameter's own unit.
+    struct Case { int index; const char* typed; const char* inOwnUnit; };
+    const Case cases[] = {
+        { highCutIndex, "5k", "5000" },          { highCutIndex, "5 kHz", "5000" },
+        { highCutIndex, "12.5 KHZ", "12500" },   { highCutIndex, "5000 Hz", "5000" },
+        { lowCutIndex, "0.35k", "350" },         { modRateIndex, "0.002 kHz", "2" },
+        { modRateIndex, "2 Hz", "2" },           { delayMsIndex, "1.5 s", "1500" },
+        { delayMsIndex, "0.3s", "300" },         { delayMsIndex, "1 sec", "1000" },
+        { delayMsIndex, "750 ms", "750" },       { delayMsIndex, "2 seconds", "2000" },
+        { mixIndex, "35 %", "35" },              { mixIndex, "5k", "5" },   // not a frequency
+        { delayMsIndex, "5k", "5" },             { highCutIndex, "5 s", "5" }, // nor a time
+    };
+
+    KestruneNebulastride processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        EXPECT_EQ (processor.getValueForText (c.index, c.typed), processor.getValueForText (c.index, c.inOwnUnit));
+    }
+}
+
 TEST (Parameters, UnchangedValueReachesNothingButSyncStillPushesTheDelay)
 {
     KestruneNebulastride processor;

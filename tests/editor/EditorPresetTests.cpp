@@ -1,4 +1,7 @@
 #include "editor/EditorTestSupport.h"
+#include "editor/EditorColours.h"
+#include "editor/EditorLayout.h"
+#include "editor/PresetMenu.h"
 #include "presets/PresetFolders.h"
 
 using namespace kestrune;
@@ -158,4 +161,75 @@ TEST (EditorPresets, MenuClosedWithTheEditorCallsNothing)
     deliverPendingMessages();
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore - 1) << "menu and editor are gone";
     EXPECT_EQ (open.processor.getPresetName(), "Default");
+}
+
+TEST (EditorPresets, ADotMarksSettingsThatDifferFromThePresetUntilItIsLoadedOrSaved)
+{
+    const auto user = freshUserFolder();
+    KestruneNebulastride writer;
+    writePreset (writer, user.getChildFile ("a.kpreset"), "Amber hall", 0.7f);
+
+    OpenEditor open;
+    auto& editor = *open.editor;
+    auto& processor = open.processor;
+
+    // The mark as drawn: the accent colour at the middle of its place.
+    const auto marked = [&]
+    {
+        deliverPendingMessages();
+        const auto middle = layout::toPixels (layout::presetModifiedMark, editor.getScale()).getCentre();
+        const bool drawn = open.paintEditor().getPixelAt (middle.x, middle.y) == colours::accent;
+        EXPECT_EQ (drawn, editor.isPresetModifiedMarkShown());
+        return drawn;
+    };
+
+    editor.handlePresetMenuResult (presetmenu::firstPresetId);
+    EXPECT_FALSE (marked());
+
+    processor.setParameterNotifyingHost (feedbackIndex, 0.3f);
+    EXPECT_TRUE (marked());
+    EXPECT_EQ (editor.getPresetButton().getButtonText(), "Amber hall") << "the name itself stays as it is";
+    processor.setParameterNotifyingHost (feedbackIndex, 0.7f);
+    EXPECT_FALSE (marked()) << "back at the preset's value";
+
+    // An action, and Mix while the lock keeps it out of presets, change no setting.
+    processor.setParameterNotifyingHost (clearIndex, 1.0f - processor.getParameter (clearIndex));
+    EXPECT_FALSE (marked());
+    open.click (editor.getMixLockButton());
+    processor.setParameterNotifyingHost (mixIndex, 0.9f);
+    EXPECT_FALSE (marked());
+    open.click (editor.getMixLockButton());
+    EXPECT_TRUE (marked()) << "unlocked, Mix counts again";
+
+    // Loading clears the mark, and so does saving.
+    editor.handlePresetMenuResult (presetmenu::firstPresetId);
+    EXPECT_FALSE (marked());
+    processor.setParameterNotifyingHost (densityIndex, 0.1f);
+    EXPECT_TRUE (marked());
+    EXPECT_TRUE (editor.savePresetAs (user.getChildFile ("Amber hall 2.kpreset")));
+    EXPECT_FALSE (marked());
+}
+
+TEST (EditorPresets, TheSaveDialogTakesTypingInItsNameField)
+{
+    freshUserFolder();
+    OpenEditor open;
+    open.editor->handlePresetMenuResult (presetmenu::saveAsId);
+    deliverPendingMessages();
+
+    juce::FileChooserDialogBox* dialog = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)))
+            dialog = box;
+
+    if (dialog == nullptr)
+        GTEST_SKIP() << "the desktop's own save dialog was used (zenity or kdialog)";
+
+    auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (focused, nullptr) << "nothing takes the typing";
+    EXPECT_NE (dynamic_cast<juce::FileBrowserComponent*> (focused->getParentComponent()), nullptr)
+        << "the focus is not on the name field";
+
+    dialog->exitModalState (0);
+    deliverPendingMessages();
 }

@@ -1,4 +1,5 @@
 #include "BuiltPlugins.h"
+#include "HostedPlayback.h"
 #include "RendererRun.h"
 #include "support/AudioCompare.h"
 #include "support/TempoPlayHead.h"
@@ -12,20 +13,10 @@
 
 using kestrune::testing::exactText;
 using kestrune::testing::rms;
+using namespace hostedPlayback;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-
-// Not a multiple of the engine's 32-sample block, so the hosts' blocks and the
-// engine's blocks drift against each other as they would in a real session.
-constexpr int hostBlockSize = 300;
-
-constexpr int burstLength = 4800;      // 100 ms of decaying noise...
-constexpr int inputLength = 12000;     // ...then silence, 250 ms in all
-constexpr double tailSeconds = 0.5;    // the renderer appends this much silence
-constexpr int totalLength = inputLength + 24000;
-
 struct Setting
 {
     const char* id;
@@ -57,64 +48,6 @@ void PrintTo (const ProcessingCase& processingCase, std::ostream* stream)
     *stream << processingCase.name;
 }
 
-/** A stereo burst of white noise decaying with a 30 ms time constant, then
-    silence; left and right differ. Fixed seed: the same on every run. */
-juce::AudioBuffer<float> decayingNoiseBurst()
-{
-    juce::AudioBuffer<float> audio (2, inputLength);
-    audio.clear();
-    juce::Random random (0x4b4e);
-
-    for (int i = 0; i < burstLength; ++i)
-    {
-        const auto envelope = 0.5f * std::exp (-(float) i / 1440.0f);
-
-        for (int channel = 0; channel < 2; ++channel)
-            audio.setSample (channel, i, envelope * (2.0f * random.nextFloat() - 1.0f));
-    }
-
-    return audio;
-}
-
-/** Plays input followed by silence through the hosted plug-in, block by block. */
-juce::AudioBuffer<float> playThroughHost (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                          double bpm)
-{
-    juce::AudioBuffer<float> stream (2, totalLength);
-    stream.clear();
-
-    for (int channel = 0; channel < 2; ++channel)
-        stream.copyFrom (channel, 0, input, channel, 0, input.getNumSamples());
-
-    kestrune::testing::TempoPlayHead playHead (bpm, sampleRate);
-    plugin.setPlayHead (bpm > 0.0 ? &playHead : nullptr);
-
-    juce::AudioBuffer<float> block (2, hostBlockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < totalLength; start += hostBlockSize)
-    {
-        const auto numSamples = juce::jmin (hostBlockSize, totalLength - start);
-        block.setSize (2, numSamples, false, false, true);
-
-        for (int channel = 0; channel < 2; ++channel)
-            block.copyFrom (channel, 0, stream, channel, start, numSamples);
-
-        plugin.processBlock (block, midi);
-        midi.clear();
-
-        for (int channel = 0; channel < 2; ++channel)
-            stream.copyFrom (channel, start, block, channel, 0, numSamples);
-
-        playHead.advance (numSamples);
-    }
-
-    plugin.setPlayHead (nullptr);
-    return stream;
-}
-
-
-
 class HostedProcessingTest : public ::testing::TestWithParam<std::tuple<HostFormat, ProcessingCase>>
 {
 protected:
@@ -136,9 +69,7 @@ protected:
         const auto out = workFolder.getChildFile ("out.wav");
         EXPECT_TRUE (writeFloatWav (in, input, sampleRate));
 
-        juce::StringArray arguments { in.getFullPathName(), out.getFullPathName(),
-                                      "--block", juce::String (hostBlockSize),
-                                      "--tail", juce::String (tailSeconds) };
+        auto arguments = rendererArguments (in, out);
 
         for (const auto& setting : settings.settings)
             arguments.addArray ({ "--set", juce::String (setting.id) + "=" + exactText (setting.normalized) });
@@ -212,28 +143,8 @@ TEST_P (HostedProcessingTest, PlaysTheSameSamplesAsTheRenderer)
             << "the tempo makes no difference to this case";
     }
 
-    // Both hosting paths carry normalized values as floats end to end, so the
-    // samples must be identical, not merely close.
-    int mismatches = 0;
-    juce::String firstMismatch;
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        for (int i = 0; i < totalLength; ++i)
-        {
-            const auto hostSample = hostOutput.getSample (channel, i);
-            const auto renderedSample = rendered.getSample (channel, i);
-
-            if (hostSample != renderedSample && ! (std::isnan (hostSample) && std::isnan (renderedSample)))
-            {
-                if (mismatches++ == 0)
-                    firstMismatch = "channel " + juce::String (channel) + ", sample " + juce::String (i) + ": host "
-                                  + exactText (hostSample) + ", renderer " + exactText (renderedSample);
-            }
-        }
-    }
-
-    EXPECT_EQ (mismatches, 0) << "first difference at " << firstMismatch;
+    const auto difference = differences (hostOutput, rendered);
+    EXPECT_TRUE (difference.isEmpty()) << difference;
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedProcessingTest,

@@ -136,11 +136,10 @@ TEST_P (HostedValidation, TwoInstancesSideBySideKeepToThemselves)
 INSTANTIATE_TEST_SUITE_P (Formats, HostedValidation, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
                           [] (const ::testing::TestParamInfo<HostFormat>& param) { return formatName (param.param).toStdString(); });
 
-TEST (HostedLv2Description, NoAudioPortIsOptional)
+namespace
 {
-    // lilv's own reading of the bundle, as every lilv-based host sees it.
-    const juce::File bundle (KESTRUNE_LV2_BUNDLE);
-    const auto command = "LV2_PATH='" + bundle.getParentDirectory().getFullPathName() + "' lv2info '" KESTRUNE_LV2_URI "' 2>&1";
+juce::String outputOf (const juce::String& command)
+{
     juce::String output;
     if (auto* pipe = popen (command.toRawUTF8(), "r"))
     {
@@ -149,6 +148,20 @@ TEST (HostedLv2Description, NoAudioPortIsOptional)
             output << line;
         pclose (pipe);
     }
+    return output;
+}
+
+/** lilv's own reading of the bundle, as every lilv-based host sees it. */
+juce::String lv2infoListing()
+{
+    const juce::File bundle (KESTRUNE_LV2_BUNDLE);
+    return outputOf ("LV2_PATH='" + bundle.getParentDirectory().getFullPathName() + "' lv2info '" KESTRUNE_LV2_URI "' 2>&1");
+}
+} // namespace
+
+TEST (HostedLv2Description, NoAudioPortIsOptional)
+{
+    const auto output = lv2infoListing();
 
     // One entry per "Port N:" section of the listing.
     juce::StringArray lines, ports;
@@ -170,4 +183,21 @@ TEST (HostedLv2Description, NoAudioPortIsOptional)
         EXPECT_FALSE (port.contains ("connectionOptional")) << port;
     }
     EXPECT_EQ (audioPorts, 4) << output;
+}
+
+TEST (HostedLv2Description, SaysWhatItIsWhereItsMakerIsAndItsLicence)
+{
+    // The description as triples (sordi parses the Turtle), so that only
+    // statements about the plug-in itself count.
+    const juce::File dsp = juce::File (KESTRUNE_LV2_BUNDLE).getChildFile ("dsp.ttl");
+    const auto triples = outputOf ("sordi -i turtle -o ntriples '" + dsp.getFullPathName() + "' 2>&1");
+    const juce::String plugin ("<" KESTRUNE_LV2_URI "> ");
+    const juce::String doap ("<http://usefulinc.com/ns/doap#");
+
+    EXPECT_TRUE (triples.contains (plugin + doap + "description> \"Stereo echo and reverb: sixteen modulated delay lines"))
+        << triples;
+    EXPECT_TRUE (triples.contains (plugin + doap + "homepage> <https://kestrune-dsp.example> ."));
+    EXPECT_TRUE (triples.contains (plugin + doap + "license> <https://spdx.org/licenses/GPL-3.0-or-later> ."));
+    EXPECT_FALSE (triples.contains ("<http://xmlns.com/foaf/0.1/mbox>")) << "an empty mailbox reads as a file path";
+    EXPECT_FALSE (lv2infoListing().contains ("Author Email"));
 }

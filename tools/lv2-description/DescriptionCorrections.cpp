@@ -74,6 +74,21 @@ juce::Result declareClasses (juce::String& dspTurtle)
                         "the plug-in's class declaration");
 }
 
+juce::Result describePlugin (juce::String& dspTurtle)
+{
+    const juce::String description ("\tdoap:description \"Stereo echo and reverb: sixteen modulated delay lines in eight "
+                                    "networks, from discrete echoes to dense reverb\" ;\n"
+                                    "\tdoap:homepage <" JucePlugin_ManufacturerWebsite "> ;\n"
+                                    "\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n");
+
+    if (auto result = replaceOnce (dspTurtle, "\tdoap:description \"" JucePlugin_Desc "\" ;\n", description,
+                                   "the generated description");
+        result.failed())
+        return result;
+
+    return replaceOnce (dspTurtle, "\t\tfoaf:mbox <> ;\n", "", "the empty mailbox");
+}
+
 juce::Result correctUiDeclarations (juce::String& uiTurtle)
 {
     if (auto result = replaceOnce (uiTurtle, "\t\tui:noUserResize ,\n", "", "ui:noUserResize"); result.failed())

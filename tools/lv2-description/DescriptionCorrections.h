@@ -24,6 +24,12 @@ juce::Result writeExactDefaults (juce::String& dspTurtle, KestruneNebulastride& 
     comparing URIs as text, so lv2:ReverbPlugin wins over doap:Project. */
 juce::Result declareClasses (juce::String& dspTurtle);
 
+/** dsp.ttl: what the plug-in is, where its maker is found and its licence.
+    The generator writes the short product code as the description and an
+    empty foaf:mbox, which hosts resolve to the path of dsp.ttl and show as
+    the maker's e-mail address. */
+juce::Result describePlugin (juce::String& dspTurtle);
+
 /** ui.ttl: ui:noUserResize is a feature, not extension data, and the editor
     can be resized, so it is not declared at all; opts:interface is extension
     data (it is listed as such already), not a feature. */

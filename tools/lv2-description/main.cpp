@@ -1,9 +1,12 @@
-// kestrune-lv2-description BUNDLE: corrects the description files of the
-// LV2 bundle after the framework has generated them (see
-// DescriptionCorrections.h for what and why).  The build runs it after every
-// link of the LV2 target; the bundle then passes lv2_validate.
+// kestrune-lv2-description BUNDLE FACTORY_FOLDER: corrects the description
+// files of the LV2 bundle after the framework has generated them (see
+// DescriptionCorrections.h for what and why) and adds the factory presets
+// (presets.ttl, declared in manifest.ttl).  The build runs it after every
+// link of the LV2 target and every change of a factory preset; the bundle
+// then passes lv2_validate.
 
 #include "DescriptionCorrections.h"
+#include "Lv2Presets.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,8 +41,8 @@ juce::Result correctFile (const juce::File& file, const std::function<juce::Resu
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
-        return fail ("usage: kestrune-lv2-description BUNDLE.lv2");
+    if (argc != 3)
+        return fail ("usage: kestrune-lv2-description BUNDLE.lv2 FACTORY_FOLDER");
 
     // The processor is a ChangeBroadcaster, which wants a message manager.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -52,7 +55,10 @@ int main (int argc, char* argv[])
         if (auto result = DescriptionCorrections::writeExactDefaults (turtle, processor); result.failed())
             return result;
 
-        return DescriptionCorrections::declareClasses (turtle);
+        if (auto result = DescriptionCorrections::declareClasses (turtle); result.failed())
+            return result;
+
+        return DescriptionCorrections::describePlugin (turtle);
     });
 
     if (dsp.failed())
@@ -62,6 +68,26 @@ int main (int argc, char* argv[])
 
     if (ui.failed())
         return fail (ui.getErrorMessage());
+
+    std::vector<kestrune::hostPresets::FactoryPreset> presets;
+
+    if (auto result = kestrune::hostPresets::readFactoryPresets (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), presets);
+        result.failed())
+        return fail (result.getErrorMessage());
+
+    const auto presetsFile = bundle.getChildFile ("presets.ttl");
+
+    if (! presetsFile.replaceWithText (kestrune::hostPresets::lv2PresetsTurtle (presets), false, false, "\n"))
+        return fail ("cannot write " + presetsFile.getFullPathName());
+
+    const auto manifest = correctFile (bundle.getChildFile ("manifest.ttl"), [&presets] (juce::String& turtle)
+    {
+        turtle = kestrune::hostPresets::lv2ManifestWithPresets (turtle, presets);
+        return juce::Result::ok();
+    });
+
+    if (manifest.failed())
+        return fail (manifest.getErrorMessage());
 
     return 0;
 }

@@ -1,0 +1,60 @@
+#include "Vst3Presets.h"
+
+namespace kestrune::hostPresets
+{
+juce::String vst3ComponentClassId()
+{
+    // The framework declares its component class with the four 32-bit words
+    // 0xABCDEF01, 0x9182FAEB, manufacturer code, plug-in code; a class ID
+    // reads as its sixteen bytes in hex, each word most significant byte
+    // first.
+    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, (juce::uint32) JucePlugin_ManufacturerCode,
+                                   (juce::uint32) JucePlugin_PluginCode };
+    juce::String id;
+
+    for (auto word : words)
+        id << juce::String::toHexString ((juce::int64) word).paddedLeft ('0', 8).toUpperCase();
+
+    return id;
+}
+
+juce::MemoryBlock vst3PresetFile (const juce::MemoryBlock& componentState)
+{
+    constexpr juce::int64 headerSize = 48;
+    juce::MemoryOutputStream file;
+
+    file.write ("VST3", 4);
+    file.writeInt (1); // format version
+    file.write (vst3ComponentClassId().toRawUTF8(), 32);
+    file.writeInt64 (headerSize + (juce::int64) componentState.getSize()); // where the chunk list starts
+
+    file.write (componentState.getData(), componentState.getSize());
+
+    file.write ("List", 4);
+    file.writeInt (1);
+    file.write ("Comp", 4);
+    file.writeInt64 (headerSize);
+    file.writeInt64 ((juce::int64) componentState.getSize());
+
+    return file.getMemoryBlock();
+}
+
+juce::Result writeVst3Presets (const std::vector<FactoryPreset>& presets, const juce::File& folder)
+{
+    for (const auto& old : folder.findChildFiles (juce::File::findFiles, true, "*.vstpreset"))
+        if (! old.deleteFile())
+            return juce::Result::fail ("cannot remove " + old.getFullPathName());
+
+    for (const auto& preset : presets)
+    {
+        const auto file = folder.getChildFile (juce::File::createLegalFileName (preset.bank))
+                              .getChildFile (juce::File::createLegalFileName (preset.name) + ".vstpreset");
+        const auto contents = vst3PresetFile (preset.state);
+
+        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (contents.getData(), contents.getSize()))
+            return juce::Result::fail ("cannot write " + file.getFullPathName());
+    }
+
+    return juce::Result::ok();
+}
+} // namespace kestrune::hostPresets
