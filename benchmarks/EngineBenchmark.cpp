@@ -1,6 +1,7 @@
 // What the engine costs: every mode at 44.1, 48 and 96 kHz in host blocks of
 // 32, 256 and 1024 samples, on the widest vector unit of this processor (and
-// on each narrower one for one setting); a long tail after the input stopped;
+// on each narrower one for one setting); delays of 120 ms, 300 ms and 1 s; a
+// long tail after the input stopped;
 // and the cost of a Density change and of a Mode change.
 //
 //     build/benchmarks/kestrune_benchmarks
@@ -19,16 +20,18 @@ using namespace kestrune::testing;
 
 namespace
 {
-/** A dense, long setting: the work every block step does does not depend on
-    the settings, but a dense one keeps every line busy. */
-EngineUnderTest makeBusyEngine (int mode, int rate, float feedback = 80.0f)
+/** A dense setting: the arithmetic of a block step does not depend on the
+    settings, but a dense one keeps every line busy.  The memory traffic
+    does: a line is read where it was written one delay ago, so the longer
+    the delay, the further back in memory (see delayLength). */
+EngineUnderTest makeBusyEngine (int mode, int rate, float feedback = 80.0f, float delayMs = 120.0f)
 {
     EngineUnderTest engine (rate);
     engine.selectMode (mode);
     engine.setReal (feedbackIndex, feedback);
     engine.setReal (densityIndex, 100.0f);
     engine.setReal (delayWarpIndex, 50.0f);
-    engine.setReal (delayMsIndex, 120.0f);
+    engine.setReal (delayMsIndex, delayMs);
     engine.settle();
     return engine;
 }
@@ -83,6 +86,15 @@ void everyVectorUnit (benchmark::State& state)
         return;
     }
     run (state, engine, 256, 48000, modeName (mode) + " on " + kernelsFor (unit).name);
+}
+
+// The same at the default delay (300 ms) and at a long one: sixteen lines
+// read 300 ms back span about a megabyte, more than a core's own cache.
+void delayLength (benchmark::State& state)
+{
+    const int mode = (int) state.range (0), delayMs = (int) state.range (1);
+    auto engine = makeBusyEngine (mode, 48000, 80.0f, (float) delayMs);
+    run (state, engine, 256, 48000, modeName (mode) + ", " + std::to_string (delayMs) + " ms");
 }
 
 // Long after the input stopped: the tail has decayed for a minute (Feedback
@@ -140,6 +152,7 @@ void modeChange (benchmark::State& state)
 
 BENCHMARK (everyMode)->ArgsProduct ({ benchmark::CreateDenseRange (0, numModes - 1, 1), { 44100, 48000, 96000 }, { 32, 256, 1024 } });
 BENCHMARK (everyVectorUnit)->ArgsProduct ({ benchmark::CreateDenseRange (0, numModes - 1, 1), { (int) VectorUnit::sse2, (int) VectorUnit::avx2, (int) VectorUnit::avx512 } });
+BENCHMARK (delayLength)->ArgsProduct ({ benchmark::CreateDenseRange (0, numModes - 1, 1), { 120, 300, 1000 } });
 BENCHMARK (decayingTail)->ArgsProduct ({ benchmark::CreateDenseRange (0, numModes - 1, 1), { 50, 100 } });
 BENCHMARK (densityChange);
 BENCHMARK (modeChange)->Arg (48000)->Arg (96000);

@@ -62,4 +62,35 @@ struct LineSet
     /** Interpolation coefficients for 256 fractional delays (fraction i/256). */
     static const float* coefficientTable() noexcept;
 };
+
+/** Asks the memory system early for what lines 0..count-1 will read and
+    write two block steps from now.  A line's read region was written a
+    whole delay ago, and its write region last a whole line ago: with
+    sixteen lines that is two sets of sixteen streams through several
+    megabytes, more than the processor's own prefetchers follow, so
+    every block step would otherwise wait on memory.  The read position
+    assumes the last read delay (the delay moves by a fraction of a
+    sample per block).  Touches no value. */
+inline void prefetchAhead (const LineSet& lines, int count) noexcept
+{
+    constexpr int ahead = 2 * blockLength;
+    constexpr int floatsPerCacheLine = 16;
+
+    for (int n = 0; n < count; ++n)
+    {
+        const float* data = lines.line (n);
+        const int writeStart = lines.writeIndex[n] - ahead - (blockLength - 1); // the lowest index that step writes
+        const int readStart = writeStart + static_cast<int> (lines.previousDelay[n]);
+
+        for (int offset = 0; offset <= blockLength + 1; offset += floatsPerCacheLine)
+            __builtin_prefetch (data + ((readStart + offset) & lines.mask), 0, 3);
+        for (int offset = 0; offset < blockLength; offset += floatsPerCacheLine)
+            __builtin_prefetch (data + ((writeStart + offset) & lines.mask), 1, 3);
+    }
+
+    // GCC counts a prefetch as having no effect, finds this function pure
+    // and, its result being void, drops every call to it.  An empty volatile
+    // statement is an effect it must keep.
+    asm volatile ("");
+}
 } // namespace kestrune

@@ -1,15 +1,17 @@
 #include "editor/EditorTestSupport.h"
+#include "presets/PresetFolders.h"
 
 using namespace kestrune;
 using namespace kestrune::testing;
 
 namespace
 {
-/** Renders the editor as the window shows it and keeps a PNG of it in the
-    build tree (docs/editor.png is a copy of the one at the design size). */
-juce::Image snapshot (KestruneNebulastrideEditor& editor, const juce::String& fileName)
+/** Renders a component as its window shows it and keeps a PNG of it in the
+    build tree (docs/editor.png is a copy of the editor at the design size,
+    docs/preset-menu.png of the open preset menu). */
+juce::Image snapshot (juce::Component& component, const juce::String& fileName)
 {
-    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 
     const juce::File folder (KESTRUNE_SNAPSHOT_DIR);
     folder.createDirectory();
@@ -86,4 +88,30 @@ TEST (EditorSnapshot, DoubleSize)
     ASSERT_EQ (image.getWidth(), 1640);
     ASSERT_EQ (image.getHeight(), 870);
     expectThePlan (image, 2);
+}
+
+TEST (EditorSnapshot, PresetMenuWithTheFactoryLibrary)
+{
+    // The factory library where an installed plug-in finds it, in the test's
+    // private home.
+    const auto factory = presetFolder (0);
+    ASSERT_TRUE (juce::File (KESTRUNE_FACTORY_PRESETS).copyDirectoryTo (factory));
+
+    OpenEditor open;
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    open.click (open.editor->getPresetButton());
+    deliverPendingMessages();
+
+    ASSERT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 1) << "no menu window opened";
+    auto& menuWindow = *juce::Desktop::getInstance().getComponent (windowsBefore);
+    const auto image = snapshot (menuWindow, "preset-menu.png");
+
+    // The commands, the factory section with its seven folders (the User and
+    // Designer sections are empty here), each a line of the menu.
+    EXPECT_GT (image.getHeight(), 10 * 18);
+    EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, 2), juce::Colours::white) << "the menu's own background";
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    deliverPendingMessages();
+    factory.deleteRecursively();
 }

@@ -20,11 +20,16 @@ namespace
     reads it: the attribute's number, limited to 0..1; a missing attribute
     or one that is no finite number keeps the value from before.  None for a
     Delay_Ms that is no number: DelaySync and DelayNote, set before it, have
-    written the delay in use there. */
+    written the delay in use there.  None for Delay_Ms either when the state
+    is only a preset (no mix lock, no window size): it applies as a preset
+    file does, Delay_Ms first and then the delay in use written over it. */
 std::optional<float> expectedValue (const juce::XmlElement& element, const ParameterSnapshot& before, int index)
 {
     const auto identifier = parameterTable[index].identifier;
     const auto previous = before.values[(size_t) index];
+
+    if (index == delayMsIndex && stateElement::isPresetOnly (element))
+        return std::nullopt;
 
     if (! element.hasAttribute (identifier))
         return previous;

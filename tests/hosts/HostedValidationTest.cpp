@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace juce
 {
@@ -200,4 +201,52 @@ TEST (HostedLv2Description, SaysWhatItIsWhereItsMakerIsAndItsLicence)
     EXPECT_TRUE (triples.contains (plugin + doap + "license> <https://spdx.org/licenses/GPL-3.0-or-later> ."));
     EXPECT_FALSE (triples.contains ("<http://xmlns.com/foaf/0.1/mbox>")) << "an empty mailbox reads as a file path";
     EXPECT_FALSE (lv2infoListing().contains ("Author Email"));
+}
+
+TEST (HostedLv2Description, ChoicesAreNamedAtTheValuesTheEditorWrites)
+{
+    const juce::File dsp = juce::File (KESTRUNE_LV2_BUNDLE).getChildFile ("dsp.ttl");
+    juce::StringArray lines;
+    lines.addLines (outputOf ("sordi -i turtle -o ntriples '" + dsp.getFullPathName() + "' 2>&1"));
+
+    // Scale points by parameter: "name=value" for each, value as a float.
+    std::map<juce::String, juce::StringArray> pointsOf;
+    std::map<juce::String, juce::String> labelOf, valueOf;
+    const juce::String scalePoint ("<http://lv2plug.in/ns/lv2core#scalePoint>");
+    for (const auto& line : lines)
+    {
+        const auto subject = line.upToFirstOccurrenceOf (" ", false, false);
+        const auto rest = line.fromFirstOccurrenceOf (" ", false, false);
+        const auto object = rest.fromFirstOccurrenceOf (" ", false, false).upToLastOccurrenceOf (" .", false, false);
+        if (rest.startsWith (scalePoint))
+            pointsOf[subject.fromLastOccurrenceOf (":", false, false).dropLastCharacters (1)].add (object);
+        else if (rest.startsWith ("<http://www.w3.org/2000/01/rdf-schema#label>"))
+            labelOf[subject] = object.unquoted();
+        else if (rest.startsWith ("<http://www.w3.org/1999/02/22-rdf-syntax-ns#value>"))
+            valueOf[subject] = object.upToFirstOccurrenceOf ("^^", false, false).unquoted();
+    }
+
+    const auto named = [&] (const juce::String& parameter)
+    {
+        std::map<float, juce::String> names;
+        for (const auto& node : pointsOf[parameter])
+            names[valueOf[node].getFloatValue()] = labelOf[node];
+        return names;
+    };
+
+    const std::map<float, juce::String> modes {
+        { 1.0f / 24.0f, "Gemini" },        { 2.0f / 24.0f, "Hydra" }, { 3.0f / 24.0f, "Centaurus" },
+        { 4.0f / 24.0f, "Sagittarius" },   { 5.0f / 24.0f, "Great Annihilator" },
+        { 6.0f / 24.0f, "Andromeda" },     { 7.0f / 24.0f, "Lyra" },  { 8.0f / 24.0f, "Capricorn" } };
+    const std::map<float, juce::String> syncs { { 0.25f, "Msec" }, { 0.5f, "Note" }, { 0.75f, "Dotted" }, { 1.0f, "Triplet" } };
+    const std::map<float, juce::String> notes {
+        { 0.0f, "1/64" },        { 1.0f / 7.0f, "1/32" }, { 2.0f / 7.0f, "1/16" }, { 3.0f / 7.0f, "1/8" },
+        { 4.0f / 7.0f, "1/4" },  { 5.0f / 7.0f, "2/4" },  { 6.0f / 7.0f, "4/4" } };
+    const std::map<float, juce::String> clears { { 0.0f, "ClearedAgain" }, { 1.0f, "Cleared" } };
+
+    EXPECT_EQ (named ("Mode"), modes);
+    EXPECT_EQ (named ("DelaySync"), syncs);
+    EXPECT_EQ (named ("DelayNote"), notes);
+    EXPECT_EQ (named ("Clear"), clears);
+    EXPECT_TRUE (named ("Mix").empty()) << "a continuous parameter has no named values";
 }

@@ -1,6 +1,9 @@
 #include "DescriptionCorrections.h"
 
+#include "engine/modes/ModeTable.h"
+
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -37,6 +40,56 @@ bool replaceDefault (juce::String& turtle, const juce::String& identifier, const
     return true;
 }
 
+/** The block of the parameter "plug:<identifier>": where it starts and where
+    its closing " ." is; false if it is missing. */
+bool findBlock (const juce::String& turtle, const juce::String& identifier, int& start, int& end)
+{
+    start = turtle.indexOf ("\nplug:" + identifier + "\n");
+    end = start < 0 ? -1 : turtle.indexOf (start, " .\n");
+    return start >= 0 && end >= 0;
+}
+
+/** The value a choice is written with, and the name the plug-in shows for it. */
+struct Choice
+{
+    float value;
+    juce::String name;
+};
+
+std::vector<Choice> choicesOf (KestruneNebulastride& processor, int index)
+{
+    std::vector<float> values;
+
+    switch (index)
+    {
+        case kestrune::modeIndex:
+            for (int mode = 0; mode < kestrune::numModes; ++mode)
+                values.push_back (kestrune::modeHostValue (mode));
+            break;
+        case kestrune::delaySyncIndex: values = { 0.25f, 0.5f, 0.75f, 1.0f }; break; // the sync box's four items
+        case kestrune::delayNoteIndex:
+            for (int note = 0; note <= 6; ++note)
+                values.push_back ((float) note / 7.0f);
+            break;
+        case kestrune::clearIndex: values = { 0.0f, 1.0f }; break;
+        default: break;
+    }
+
+    std::vector<Choice> choices;
+    const auto previous = processor.getParameter (index);
+
+    for (auto value : values)
+    {
+        processor.setParameter (index, value);
+        choices.push_back ({ value, processor.getParameterText (index).trim() });
+    }
+
+    // Reading DelaySync's text also sets the suffix DelayNote's text carries
+    // ("T" for triplets), so the text is read once more at the value restored.
+    processor.setParameter (index, previous);
+    processor.getParameterText (index);
+    return choices;
+}
 /** Replaces `from` by `to` exactly once; already corrected text passes. */
 juce::Result replaceOnce (juce::String& turtle, const juce::String& from, const juce::String& to, const char* what)
 {
@@ -72,6 +125,36 @@ juce::Result declareClasses (juce::String& dspTurtle)
 {
     return replaceOnce (dspTurtle, "\ta lv2:Plugin ;\n", "\ta lv2:Plugin , lv2:ReverbPlugin , doap:Project ;\n",
                         "the plug-in's class declaration");
+}
+
+juce::Result nameChoices (juce::String& dspTurtle, KestruneNebulastride& processor)
+{
+    for (int index : { kestrune::delayNoteIndex, kestrune::delaySyncIndex, kestrune::clearIndex, kestrune::modeIndex })
+    {
+        const auto identifier = processor.getParameterName (index);
+        int start = 0, end = 0;
+
+        if (! findBlock (dspTurtle, identifier, start, end))
+            return juce::Result::fail ("cannot find the parameter " + identifier);
+
+        const auto block = dspTurtle.substring (start, end);
+
+        if (block.contains ("lv2:scalePoint"))
+            continue; // named on an earlier run
+
+        // Scale points only: lv2:enumeration and lv2:toggled are port
+        // properties, which a parameter cannot carry.
+        juce::String points (" ;\n\tlv2:scalePoint ");
+        const auto choices = choicesOf (processor, index);
+
+        for (size_t i = 0; i < choices.size(); ++i)
+            points << (i == 0 ? "" : " , ") << "[\n\t\trdfs:label \"" << choices[i].name << "\" ;\n\t\trdf:value "
+                   << nineDigits (choices[i].value) << " ;\n\t]";
+
+        dspTurtle = dspTurtle.replaceSection (end, 0, points);
+    }
+
+    return juce::Result::ok();
 }
 
 juce::Result describePlugin (juce::String& dspTurtle)

@@ -24,6 +24,13 @@ juce::Result writeExactDefaults (juce::String& dspTurtle, KestruneNebulastride& 
     comparing URIs as text, so lv2:ReverbPlugin wins over doap:Project. */
 juce::Result declareClasses (juce::String& dspTurtle);
 
+/** dsp.ttl: scale points on the choice parameters (Mode, DelaySync,
+    DelayNote, Clear) with the names the editor shows, at the values the
+    editor writes for them, so that a host's generic controls
+    offer "Hydra" or "Dotted" instead of a bare 0..1 number.  The values stay
+    normalized: nothing of the parameters themselves changes. */
+juce::Result nameChoices (juce::String& dspTurtle, KestruneNebulastride& processor);
+
 /** dsp.ttl: what the plug-in is, where its maker is found and its licence.
     The generator writes the short product code as the description and an
     empty foaf:mbox, which hosts resolve to the path of dsp.ttl and show as

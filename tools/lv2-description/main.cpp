@@ -58,6 +58,9 @@ int main (int argc, char* argv[])
         if (auto result = DescriptionCorrections::declareClasses (turtle); result.failed())
             return result;
 
+        if (auto result = DescriptionCorrections::nameChoices (turtle, processor); result.failed())
+            return result;
+
         return DescriptionCorrections::describePlugin (turtle);
     });
 
