@@ -170,30 +170,39 @@ double numberOf (const juce::String& attributeText)
     // The framework reads an exponent into an int, which overflows (undefined
     // behaviour) from ten significant digits on.  Any exponent that long
     // means infinity or zero anyway, so it is read as 999 (or -999) instead.
-    const auto* start = attributeText.toRawUTF8();
-    const auto* p = start;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
+    // The walk below follows the framework's own grammar (its whitespace, one
+    // sign, digits with at most one point) so that it finds the same exponent.
+    auto p = attributeText.getCharPointer();
+    p.incrementToEndOfWhitespace();
     if (*p == '+' || *p == '-')
         ++p;
-    while (std::isdigit ((unsigned char) *p) || *p == '.')
+    bool pointFound = false;
+    while (p.isDigit() || (*p == '.' && ! pointFound))
+    {
+        if (*p == '.')
+            pointFound = true;
         ++p;
+    }
 
     if (*p == 'e' || *p == 'E')
     {
-        const auto* exponent = p + 1;
+        auto exponent = p + 1;
         if (*exponent == '+' || *exponent == '-')
             ++exponent;
-        const auto* digits = exponent;
+        auto digits = exponent;
         while (*digits == '0')
             ++digits;
-        const auto* end = digits;
-        while (std::isdigit ((unsigned char) *end))
-            ++end;
-
-        if (end - digits > 9)
+        auto end = digits;
+        int significantDigits = 0;
+        while (end.isDigit())
         {
-            juce::String shortened (start, (size_t) (exponent - start));
+            ++end;
+            ++significantDigits;
+        }
+
+        if (significantDigits > 9)
+        {
+            juce::String shortened (attributeText.getCharPointer(), exponent);
             shortened << "999" << juce::String (end);
             return shortened.getDoubleValue();
         }

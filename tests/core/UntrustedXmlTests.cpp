@@ -113,4 +113,6 @@ TEST (UntrustedXml, NumbersReadAsTheFrameworkReadsThemWithoutOverflow)
     EXPECT_TRUE (std::isinf (numberOf ("-2.5E+99999999999999")));
     EXPECT_EQ (numberOf ("1e-9999999999"), 0.0);
     EXPECT_EQ (numberOf ("0e9999999999"), juce::String ("0e999").getDoubleValue()); // as the framework reads it
+    EXPECT_TRUE (std::isinf (numberOf ("\v\f+1.25e9999999999"))); // any blank the framework skips
+    EXPECT_EQ (numberOf ("1.5.e9999999999"), 1.5); // a second point ends the number
 }

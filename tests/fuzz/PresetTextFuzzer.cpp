@@ -7,6 +7,7 @@
 #include "ProcessorUnderFuzz.h"
 
 #include "core/StateElement.h"
+#include "core/UntrustedXml.h"
 
 #include <cmath>
 
@@ -25,7 +26,9 @@ float expectedValue (const juce::XmlElement& element, const ParameterSnapshot& b
     if (index == mixIndex && mixLocked)
         return previous;
 
-    const auto value = (float) element.getDoubleAttribute (parameterTable[index].identifier, (double) previous);
+    const auto value = element.hasAttribute (parameterTable[index].identifier)
+                           ? (float) xml::numberOf (element.getStringAttribute (parameterTable[index].identifier))
+                           : previous;
     return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : previous;
 }
 

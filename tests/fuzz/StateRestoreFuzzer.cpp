@@ -7,6 +7,7 @@
 #include "ProcessorUnderFuzz.h"
 
 #include "core/StateElement.h"
+#include "core/UntrustedXml.h"
 
 #include <cmath>
 #include <optional>
@@ -34,7 +35,7 @@ std::optional<float> expectedValue (const juce::XmlElement& element, const Param
     if (! element.hasAttribute (identifier))
         return previous;
 
-    const auto value = (float) element.getStringAttribute (identifier).getDoubleValue();
+    const auto value = (float) xml::numberOf (element.getStringAttribute (identifier));
 
     if (std::isfinite (value))
         return juce::jlimit (0.0f, 1.0f, value);
