@@ -1,8 +1,8 @@
 // Arbitrary bytes as the renderer's input WAV file: opening must never
-// crash; a file that opens must read through all the audio it holds,
-// integer samples as values from -1 to 1; and that audio must render
-// through the processor into as many finite samples, whatever a float file
-// holds (NaN, infinities).
+// crash; a file that opens must claim no more audio than its bytes hold and
+// read through all of it, integer samples as values from -1 to 1; and that
+// audio must render through the processor into as many finite samples,
+// whatever a float file holds (NaN, infinities).
 
 #include "FuzzExpect.h"
 
@@ -45,13 +45,15 @@ public:
     juce::int64 framesWritten = 0;
 };
 
-/** The header may claim far more samples than the file holds; past the
-    data the reader only pads with silence, so reading stops a little after
-    the frames the bytes can hold. */
-juce::int64 framesWorthReading (const juce::AudioFormatReader& reader, size_t fileSize)
+/** What a file that opens may hold: never more frames than its bytes, so
+    that a header claiming more than is there does not read as silence. */
+void checkTheLengthIsReal (const juce::AudioFormatReader& reader, size_t fileSize)
 {
     const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
-    return juce::jmin (reader.lengthInSamples, (juce::int64) fileSize / bytesPerFrame + 1000);
+
+    if (reader.lengthInSamples > (juce::int64) fileSize / bytesPerFrame)
+        fail ("the reader claims " + juce::String (reader.lengthInSamples) + " frames of "
+              + juce::String (bytesPerFrame) + " bytes from a file of " + juce::String ((juce::int64) fileSize) + " bytes");
 }
 
 void readToTheEnd (juce::AudioFormatReader& reader, juce::int64 numFrames)
@@ -81,22 +83,23 @@ void readToTheEnd (juce::AudioFormatReader& reader, juce::int64 numFrames)
 /** The renderer's own loop over the first frames.  A render gets a fresh
     processor; here one serves every input, its lines emptied before each,
     since allocating the lines anew would take most of the time. */
-void renderTheStart (KestruneNebulastride& processor, juce::AudioFormatReader& reader, juce::int64 numFrames)
+void renderTheStart (KestruneNebulastride& processor, juce::AudioFormatReader& reader)
 {
-    juce::AudioSubsectionReader start (&reader, 0, juce::jmin (numFrames, (juce::int64) 2048), false);
+    juce::AudioSubsectionReader start (&reader, 0, juce::jmin (reader.lengthInSamples, (juce::int64) 2048), false);
     FiniteOutputCheck output (reader.sampleRate);
     RenderSettings settings;
     settings.blockSize = 256;
 
     processor.reset();
-    const auto result = renderThroughProcessor (processor, start, output, 0, settings, {});
+    juce::int64 framesReported = 0;
+    const auto result = renderThroughProcessor (processor, start, output, 0, settings, {}, framesReported);
 
     if (result.failed())
         fail ("the render failed: " + result.getErrorMessage());
 
-    if (output.framesWritten != start.lengthInSamples)
+    if (output.framesWritten != start.lengthInSamples || framesReported != output.framesWritten)
         fail ("the render wrote " + juce::String (output.framesWritten) + " frames of "
-              + juce::String (start.lengthInSamples));
+              + juce::String (start.lengthInSamples) + " and reported " + juce::String (framesReported));
 }
 } // namespace
 
@@ -106,14 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static juce::ScopedJuceInitialiser_GUI juceInitialiser;
     static KestruneNebulastride processor;
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    WavFiles::Input input;
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
 
-    if (WavFiles::openInput (std::move (stream), "input.wav", reader).failed())
+    if (WavFiles::openInput (std::move (stream), "input.wav", input).failed())
         return 0;
 
-    const auto numFrames = framesWorthReading (*reader, size);
-    readToTheEnd (*reader, numFrames);
-    renderTheStart (processor, *reader, numFrames);
+    auto& reader = *input.reader;
+    checkTheLengthIsReal (reader, size);
+    readToTheEnd (reader, reader.lengthInSamples);
+    renderTheStart (processor, reader);
     return 0;
 }

@@ -76,7 +76,7 @@ const BadCommandLine badCommandLines[] = {
     { "InputNotAWav", { "{dir}/text.wav", out }, renderError },
     { "InputEightBit", { "{dir}/eight-bit.wav", out }, renderError },
     { "InputThreeChannels", { "{dir}/three-channels.wav", out }, renderError },
-    { "InputDoubleFloat", { "{dir}/double-float.wav", out }, renderError },
+    { "InputSixtyFourBitInteger", { "{dir}/64-bit-integer.wav", out }, renderError },
     { "InputIsAFolder", { "{dir}/folder", out }, renderError },
     { "OutputIsTheInput", { in, in }, renderError },
     { "OutputIsTheInputByAnotherPath", { in, "{dir}/folder/../in.wav" }, renderError },
@@ -101,7 +101,7 @@ protected:
         writeWav16 (folder.getChildFile ("in.wav"), 1, 44100, ramp);
         writeRawWav (folder.getChildFile ("eight-bit.wav"), 1, 1, 44100, 8, std::vector<uint8_t> (441, 128));
         writeRawWav (folder.getChildFile ("three-channels.wav"), 1, 3, 44100, 16, std::vector<uint8_t> (6 * 441, 0));
-        writeRawWav (folder.getChildFile ("double-float.wav"), 3, 1, 44100, 64, std::vector<uint8_t> (8 * 441, 0));
+        writeRawWav (folder.getChildFile ("64-bit-integer.wav"), 1, 1, 44100, 64, std::vector<uint8_t> (8 * 441, 0));
         ASSERT_TRUE (folder.getChildFile ("text.wav").replaceWithText ("RIFF? no, just text\n"));
         ASSERT_TRUE (folder.getChildFile ("folder").createDirectory());
         ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));

@@ -86,6 +86,38 @@ void writeRawWav (const juce::File& file, int formatTag, int numChannels, int sa
     ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize())) << file.getFullPathName();
 }
 
+void writeExtensibleWav (const juce::File& file, bool isFloat, int numChannels, int sampleRate, int bitsPerSample,
+                         const std::vector<uint8_t>& sampleBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto blockAlign = numChannels * bitsPerSample / 8;
+
+    out.write ("RIFF", 4);
+    out.writeInt (60 + (int) sampleBytes.size());
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (40);
+    out.writeShort ((short) 0xfffe);
+    out.writeShort ((short) numChannels);
+    out.writeInt (sampleRate);
+    out.writeInt (sampleRate * blockAlign);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bitsPerSample);
+    out.writeShort (22);
+    out.writeShort ((short) bitsPerSample);
+    out.writeInt (numChannels == 1 ? 0x4 : 0x3);
+
+    // The sub-format GUID: 0000000X-0000-0010-8000-00AA00389B71, X = 3 for
+    // float, 1 for integer PCM.
+    const uint8_t guid[] = { (uint8_t) (isFloat ? 3 : 1), 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    out.write (guid, sizeof (guid));
+
+    out.write ("data", 4);
+    out.writeInt ((int) sampleBytes.size());
+    out.write (sampleBytes.data(), sampleBytes.size());
+
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize())) << file.getFullPathName();
+}
+
 void writeWav16 (const juce::File& file, int numChannels, int sampleRate, const std::vector<int16_t>& interleaved)
 {
     std::vector<uint8_t> bytes;

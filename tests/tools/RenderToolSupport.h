@@ -26,6 +26,11 @@ RenderRun runRenderer (const std::vector<std::string>& arguments);
 void writeRawWav (const juce::File& file, int formatTag, int numChannels, int sampleRate, int bitsPerSample,
                   const std::vector<uint8_t>& sampleBytes);
 
+/** The same with a WAVE_FORMAT_EXTENSIBLE format chunk (40 bytes, front
+    left and right or front centre), whose sub-format says float or integer. */
+void writeExtensibleWav (const juce::File& file, bool isFloat, int numChannels, int sampleRate, int bitsPerSample,
+                         const std::vector<uint8_t>& sampleBytes);
+
 /** Interleaved 16-bit integer samples. */
 void writeWav16 (const juce::File& file, int numChannels, int sampleRate, const std::vector<int16_t>& interleaved);
 

@@ -22,33 +22,50 @@ bool isSameFile (const juce::File& a, const juce::File& b)
     const auto canonicalB = fs::weakly_canonical (pathB, error);
     return ! error && canonicalA == canonicalB;
 }
+
+juce::String durationOf (juce::int64 frames, double sampleRate)
+{
+    return juce::String ((double) frames / sampleRate, 3) + " s (" + juce::String (frames) + " frames)";
+}
+
+juce::String noteOnShortInput (const juce::File& input, juce::int64 declared, juce::int64 present, double sampleRate)
+{
+    return "warning: '" + input.getFullPathName() + "' is cut short: its header declares " + durationOf (declared, sampleRate)
+         + " of audio, the file holds " + durationOf (present, sampleRate) + "; rendering only those";
+}
 } // namespace
 
 juce::Result renderFile (KestruneNebulastride& processor,
                          const juce::File& input,
                          const juce::File& output,
                          const RenderSettings& settings,
-                         const ProgressCallback& progress)
+                         const RenderListener& listener)
 {
     if (isSameFile (input, output))
         return juce::Result::fail ("the output '" + output.getFullPathName() + "' is the input file");
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    WavFiles::Input source;
 
-    if (auto opened = WavFiles::openInput (input, reader); opened.failed())
+    if (auto opened = WavFiles::openInput (input, source); opened.failed())
         return opened;
 
-    const auto tailSamples = (juce::int64) std::llround (settings.tailSeconds * reader->sampleRate);
+    auto& reader = *source.reader;
 
-    WavFiles::AtomicOutput destination (output, reader->sampleRate, 2);
+    if (source.isCutShort() && listener.note)
+        listener.note (noteOnShortInput (input, source.declaredLength, reader.lengthInSamples, reader.sampleRate));
+
+    const auto tailSamples = (juce::int64) std::llround (settings.tailSeconds * reader.sampleRate);
+
+    WavFiles::AtomicOutput destination (output, reader.sampleRate, 2);
 
     if (destination.getOpenResult().failed())
         return destination.getOpenResult();
 
-    auto rendered = renderThroughProcessor (processor, *reader, destination.getWriter(), tailSamples, settings, progress);
+    juce::int64 framesWritten = 0;
+    auto rendered = renderThroughProcessor (processor, reader, destination.getWriter(), tailSamples, settings, listener, framesWritten);
 
     if (rendered.failed())
         return rendered;
 
-    return destination.commit (reader->lengthInSamples + tailSamples);
+    return destination.commit (framesWritten);
 }

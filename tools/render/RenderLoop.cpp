@@ -2,6 +2,7 @@
 
 #include "FixedTempoPlayHead.h"
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -19,6 +20,48 @@ juce::Result chooseBusLayout (KestruneNebulastride& processor, int numInputChann
 
     return juce::Result::ok();
 }
+
+/** Without a transport the processor keeps the tempo it starts with; a
+    delay synced to the tempo then takes its time from that tempo, which is
+    worth saying, since the user may have meant a song's own tempo. */
+juce::String noteOnAssumedTempo (KestruneNebulastride& processor)
+{
+    const auto& coefficients = processor.getEngine().inspect().coefficients;
+
+    if (coefficients.syncMode.get() <= 0)
+        return {};
+
+    return "note: the delay is synced to the tempo (DelaySync "
+         + processor.getParameterText (kestrune::delaySyncIndex).trim() + ", DelayNote "
+         + processor.getParameterText (kestrune::delayNoteIndex).trim() + ") but no --bpm was given: rendering at "
+         + juce::String (coefficients.hostTempo.get()) + " bpm";
+}
+
+/** Counts how long the output has stayed below a level, across blocks. */
+class QuietRun
+{
+public:
+    explicit QuietRun (double silenceDecibels)
+        : silence (juce::Decibels::decibelsToGain ((float) silenceDecibels, -1000.0f))
+    {
+    }
+
+    /** Goes on over the block's frames from `first`; the run so far. */
+    juce::int64 extend (const juce::AudioBuffer<float>& block, int first)
+    {
+        for (int i = first; i < block.getNumSamples(); ++i)
+        {
+            const auto peak = juce::jmax (std::abs (block.getSample (0, i)), std::abs (block.getSample (1, i)));
+            length = peak < silence ? length + 1 : 0;
+        }
+
+        return length;
+    }
+
+private:
+    const float silence;
+    juce::int64 length = 0;
+};
 } // namespace
 
 void applySettings (KestruneNebulastride& processor, const RenderSettings& settings)
@@ -60,8 +103,11 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
                                      juce::AudioFormatWriter& destination,
                                      juce::int64 tailSamples,
                                      const RenderSettings& settings,
-                                     const ProgressCallback& progress)
+                                     const RenderListener& listener,
+                                     juce::int64& framesWritten)
 {
+    framesWritten = 0;
+
     const auto sampleRate = source.sampleRate;
     const auto blockSize = settings.blockSize;
     const auto inputLength = source.lengthInSamples;
@@ -78,6 +124,19 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
 
     applySettings (processor, settings);
     startAtTheSettings (processor, settings);
+
+    if (! settings.bpm && listener.note)
+        if (const auto note = noteOnAssumedTempo (processor); note.isNotEmpty())
+            listener.note (note);
+
+    std::optional<QuietRun> quietRun;
+    juce::int64 quietSamplesToEnd = 0;
+
+    if (settings.ringOut)
+    {
+        quietRun.emplace (settings.ringOut->silenceDecibels);
+        quietSamplesToEnd = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (settings.ringOut->quietSeconds * sampleRate));
+    }
 
     std::optional<FixedTempoPlayHead> playHead;
 
@@ -120,10 +179,18 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
             break;
         }
 
+        const auto blockStart = position;
         position += numSamples;
+        framesWritten = position;
 
-        if (progress)
-            progress ((double) position / (double) totalLength);
+        const auto rangOut = quietRun && position > inputLength
+                          && quietRun->extend (block, (int) juce::jmax ((juce::int64) 0, inputLength - blockStart)) >= quietSamplesToEnd;
+
+        if (listener.progress)
+            listener.progress (rangOut ? 1.0 : (double) position / (double) totalLength);
+
+        if (rangOut)
+            break;
     }
 
     processor.setPlayHead (nullptr);

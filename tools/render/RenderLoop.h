@@ -8,8 +8,16 @@
 
 #include <functional>
 
-/** Called after every host block with the share of the render done so far (0..1). */
-using ProgressCallback = std::function<void (double fractionDone)>;
+/** What a render tells whoever started it while it runs; either may be empty. */
+struct RenderListener
+{
+    /** After every host block, with the share of the render done so far (0..1). */
+    std::function<void (double fractionDone)> progress;
+
+    /** Something the user did not ask for but should know, in one line:
+        the render goes on as it is. */
+    std::function<void (const juce::String& note)> note;
+};
 
 /** Restores settings.state, loads settings.presetPath, sets the preset name
     (each if given), then applies every assignment in the order given: what a
@@ -32,11 +40,19 @@ void startAtTheSettings (KestruneNebulastride& processor, const RenderSettings& 
        shorter), then tailSamples of silence, each block processed in place in
        a two-channel buffer and appended to the destination.
 
-    The destination receives source length + tailSamples frames of two channels.
+    The destination receives source length + tailSamples frames of two
+    channels, or fewer with settings.ringOut: then the tail ends with the
+    first block after which the output has been quiet long enough.
+    framesWritten is set to the frames appended.
+
+    A delay synced to the tempo without settings.bpm runs at the processor's
+    own tempo (the one it assumes when no host reports one); the listener
+    hears of that.
 */
 juce::Result renderThroughProcessor (KestruneNebulastride& processor,
                                      juce::AudioFormatReader& source,
                                      juce::AudioFormatWriter& destination,
                                      juce::int64 tailSamples,
                                      const RenderSettings& settings,
-                                     const ProgressCallback& progress);
+                                     const RenderListener& listener,
+                                     juce::int64& framesWritten);

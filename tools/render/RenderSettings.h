@@ -44,4 +44,15 @@ struct RenderSettings
     int blockSize = defaultBlockSize;
     std::optional<double> bpm; // no value: the processor gets no play head
     double tailSeconds = 0.0;
+
+    /** A tail that ends once the sound has died away: when the output's
+        peak has stayed below silenceDecibels (dBFS) for quietSeconds, the
+        render stops; tailSeconds is then the longest the tail may run. */
+    struct RingOut
+    {
+        double silenceDecibels;
+        double quietSeconds;
+    };
+
+    std::optional<RingOut> ringOut; // no value: the tail is tailSeconds long
 };

@@ -1,5 +1,7 @@
 #include "WavFiles.h"
 
+#include "WavChunkWalk.h"
+#include "WavFloat64Reader.h"
 #include "WavMetadataMask.h"
 
 namespace WavFiles
@@ -19,15 +21,41 @@ juce::String quoted (const juce::File& file)
 bool isSupportedSampleFormat (const juce::AudioFormatReader& reader)
 {
     if (reader.usesFloatingPointData)
-        return reader.bitsPerSample == 32;
+        return reader.bitsPerSample == 32 || reader.bitsPerSample == 64;
 
     return reader.bitsPerSample == 16 || reader.bitsPerSample == 24 || reader.bitsPerSample == 32;
 }
+
+/** The reader for the stream: the framework's, or ours for the 64-bit float
+    files it refuses.  Null if neither reads it. */
+std::unique_ptr<juce::AudioFormatReader> createReader (std::unique_ptr<juce::InputStream> stream,
+                                                       const std::vector<WavChunkWalk::Chunk>& chunks)
+{
+    if (WavFloat64Reader::isFloat64 (*stream, chunks))
+        return WavFloat64Reader::create (std::move (stream), chunks);
+
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (
+        wav.createReaderFor (WavMetadataMask::hideDecodedMetadata (std::move (stream)).release(), true));
+}
+
+/** The whole frames between the start of the audio and the end of the
+    stream: what a file cut short really holds.  -1 if the stream's length
+    is unknown. */
+juce::int64 framesPresent (juce::int64 streamLength, const WavChunkWalk::Chunk& data, const juce::AudioFormatReader& reader)
+{
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
+
+    if (streamLength < 0 || bytesPerFrame <= 0)
+        return -1;
+
+    return juce::jmax ((juce::int64) 0, streamLength - data.bodyPosition) / bytesPerFrame;
+}
 } // namespace
 
-juce::Result openInput (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader)
+juce::Result openInput (const juce::File& file, Input& input)
 {
-    reader.reset();
+    input = {};
 
     if (file.isDirectory())
         return juce::Result::fail ("cannot read " + quoted (file) + ": it is a folder");
@@ -40,21 +68,22 @@ juce::Result openInput (const juce::File& file, std::unique_ptr<juce::AudioForma
     if (stream == nullptr)
         return juce::Result::fail ("cannot open " + quoted (file) + " for reading");
 
-    return openInput (std::move (stream), file.getFullPathName(), reader);
+    return openInput (std::move (stream), file.getFullPathName(), input);
 }
 
-juce::Result openInput (std::unique_ptr<juce::InputStream> stream,
-                        const juce::String& name,
-                        std::unique_ptr<juce::AudioFormatReader>& reader)
+juce::Result openInput (std::unique_ptr<juce::InputStream> stream, const juce::String& name, Input& input)
 {
-    reader.reset();
+    input = {};
 
     if (stream == nullptr)
         return juce::Result::fail ("cannot open " + quoted (name) + " for reading");
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> opened (
-        wav.createReaderFor (WavMetadataMask::hideDecodedMetadata (std::move (stream)).release(), true));
+    const auto start = stream->getPosition();
+    const auto chunks = WavChunkWalk::walk (*stream);
+    stream->setPosition (start);
+    const auto streamLength = stream->getTotalLength();
+
+    auto opened = createReader (std::move (stream), chunks);
 
     if (opened == nullptr)
         return juce::Result::fail (quoted (name) + " is not a readable WAV file");
@@ -62,7 +91,7 @@ juce::Result openInput (std::unique_ptr<juce::InputStream> stream,
     if (! isSupportedSampleFormat (*opened))
         return juce::Result::fail (quoted (name) + " holds " + juce::String (opened->bitsPerSample) + "-bit "
                                    + (opened->usesFloatingPointData ? "float" : "integer")
-                                   + " samples; only 16-, 24- or 32-bit integer and 32-bit float are supported");
+                                   + " samples; only 16-, 24- or 32-bit integer and 32- or 64-bit float are supported");
 
     if (opened->numChannels != 1 && opened->numChannels != 2)
         return juce::Result::fail (quoted (name) + " has " + juce::String (opened->numChannels)
@@ -75,7 +104,17 @@ juce::Result openInput (std::unique_ptr<juce::InputStream> stream,
     if (opened->lengthInSamples < 0)
         return juce::Result::fail (quoted (name) + " has no readable length");
 
-    reader = std::move (opened);
+    input.declaredLength = opened->lengthInSamples;
+
+    if (const auto* data = WavChunkWalk::findLast (chunks, "data"))
+    {
+        const auto present = framesPresent (streamLength, *data, *opened);
+
+        if (present >= 0 && present < opened->lengthInSamples)
+            opened = std::make_unique<juce::AudioSubsectionReader> (opened.release(), 0, present, true);
+    }
+
+    input.reader = std::move (opened);
     return juce::Result::ok();
 }
 

@@ -15,8 +15,7 @@
     renamed "JUNK", which it steps over unread; the bytes of the file are
     otherwise passed through untouched.
 
-    The chunks are found by walking the chunk list exactly as the reader
-    does (the same sizes, padding, RF64 lengths and stopping rules), so that
+    The chunks are found by the reader's own walk (WavChunkWalk.h), so that
     every renamed header is one the reader itself would have read as one.
 */
 namespace WavMetadataMask

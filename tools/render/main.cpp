@@ -18,9 +18,15 @@ namespace
 constexpr int exitRenderFailed = 1;
 constexpr int exitBadCommandLine = 2;
 
-int report (const juce::String& message, int exitCode)
+/** One line on stderr: an error, a warning or a note. */
+void tell (const juce::String& message)
 {
     std::cerr << "kestrune-render: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
+}
+
+int report (const juce::String& message, int exitCode)
+{
+    tell (message);
     return exitCode;
 }
 
@@ -85,11 +91,15 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
     else
     {
         TerminalProgress progress;
+        RenderListener listener;
+        listener.progress = [&progress] (double done) { progress.update (done); };
+        listener.note = [] (const juce::String& note) { tell (note); };
+
         const auto result = renderFile (processor,
                                         fileFromArgument (commandLine.inputPath),
                                         fileFromArgument (commandLine.outputPath),
                                         commandLine.settings,
-                                        [&progress] (double done) { progress.update (done); });
+                                        listener);
         progress.finish();
 
         if (result.failed())
