@@ -30,6 +30,9 @@ packages=(
     # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
     # stack traces in their reports
     clang libclang-rt-14-dev llvm
+    # Independent readers of the renderer's WAV output (tests/tools): sox, and
+    # Debian's Python with libsndfile's and SciPy's WAV readers
+    sox python3 python3-soundfile python3-scipy
     # A virtual display: the editor tests open real windows
     xvfb xauth
     # The font the editor's embedded typeface is made from (tools/typeface)

@@ -86,4 +86,4 @@ TEST_P (RenderStartTest, TheFirstEchoComesAtTheDelayAskedFor)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RenderStartTest, ::testing::ValuesIn (startCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -20,6 +20,11 @@ static juce::File newTemporaryFolder (const char* prefix)
 
 RenderRun runRenderer (const std::vector<std::string>& arguments)
 {
+    return runProgram (KESTRUNE_RENDER_PATH, arguments);
+}
+
+RenderRun runProgram (const std::string& program, const std::vector<std::string>& arguments)
+{
     RenderRun run;
     const auto captureFolder = newTemporaryFolder ("kestrune-render-run-");
 
@@ -34,7 +39,7 @@ RenderRun runRenderer (const std::vector<std::string>& arguments)
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> commandLine { KESTRUNE_RENDER_PATH };
+    std::vector<std::string> commandLine { program };
     commandLine.insert (commandLine.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
 
@@ -45,7 +50,7 @@ RenderRun runRenderer (const std::vector<std::string>& arguments)
 
     pid_t pid = 0;
 
-    if (posix_spawn (&pid, KESTRUNE_RENDER_PATH, &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
     {
         int status = 0;
 

@@ -17,8 +17,11 @@ struct RenderRun
     std::string standardOutput, standardError;
 };
 
-/** Runs the built kestrune-render with these arguments, stdout and stderr
+/** Runs a program (a full path) with these arguments, stdout and stderr
     captured separately, and waits for it to finish. */
+RenderRun runProgram (const std::string& program, const std::vector<std::string>& arguments);
+
+/** Runs the built kestrune-render so. */
 RenderRun runRenderer (const std::vector<std::string>& arguments);
 
 /** Writes a WAV file byte by byte (canonical 44-byte header), so that inputs

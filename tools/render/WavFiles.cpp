@@ -1,5 +1,6 @@
 #include "WavFiles.h"
 
+#include "FloatWavHeader.h"
 #include "WavChunkWalk.h"
 #include "WavFloat64Reader.h"
 #include "WavMetadataMask.h"
@@ -174,6 +175,9 @@ juce::Result AtomicOutput::commit (juce::int64 expectedLength)
     // that filled up at that moment would go unnoticed, so the file is read
     // back before it replaces the target.
     writer.reset();
+
+    if (! FloatWavHeader::complete (temporary.getFile()))
+        return juce::Result::fail ("writing " + quoted (target) + " failed (is the disk full?)");
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> check (wav.createReaderFor (temporary.getFile().createInputStream().release(), true));

@@ -47,7 +47,8 @@ juce::Result openInput (std::unique_ptr<juce::InputStream> stream, const juce::S
 
 /** A 32-bit float WAV written next to its target under a temporary name and
     moved over the target only by commit(), so that a render that fails half
-    way leaves neither a partial file nor a damaged earlier one. */
+    way leaves neither a partial file nor a damaged earlier one.  Its header
+    is the complete float one (FloatWavHeader.h). */
 class AtomicOutput
 {
 public:
@@ -61,7 +62,7 @@ public:
     juce::AudioFormatWriter& getWriter() { return *writer; }
 
     /** Completes the header, checks that the file reads back with
-        expectedLength frames, and renames it over the target. */
+        expectedLength float frames, and renames it over the target. */
     juce::Result commit (juce::int64 expectedLength);
 
 private:
