@@ -4,6 +4,9 @@
 #include "RenderToolSupport.h"
 
 #include <algorithm>
+#include <map>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -13,7 +16,10 @@ constexpr int renderError = 1; // a file cannot be read or written
 struct BadCommandLine
 {
     const char* name;
-    std::vector<std::string> arguments; // "{dir}" stands for the test's folder
+
+    // "{dir}" stands for the test's folder, "{locked}" for a folder in it
+    // that no file can be created in, "{immutable}" for an immutable file.
+    std::vector<std::string> arguments;
     int exitCode;
 };
 
@@ -83,6 +89,28 @@ const BadCommandLine badCommandLines[] = {
     { "OutputIsALinkToTheInput", { in, "{dir}/link.wav" }, renderError },
     { "OutputFolderMissing", { in, "{dir}/missing/out.wav" }, renderError },
     { "OutputIsAFolder", { in, "{dir}/folder" }, renderError },
+    // Every output place is checked before the render: no OUT.wav is left
+    // behind when a settings file cannot be written after it.
+    { "RenderWithStateOutFolderMissing", { in, out, "--state-out", "{dir}/missing/a.state" }, renderError },
+    { "RenderWithStateOutIsAFolder", { in, out, "--state-out", "{dir}/folder" }, renderError },
+    { "RenderWithSavePresetFolderMissing", { in, out, "--save-preset", "{dir}/missing/a.kpreset" }, renderError },
+    { "RenderWithSavePresetIsAFolder", { in, out, "--save-preset", "{dir}/folder" }, renderError },
+    { "StateOutFolderMissingBesidesSavePreset", { "--save-preset", "{dir}/a.kpreset", "--state-out", "{dir}/missing/a.state" }, renderError },
+    { "OutputInLockedFolder", { in, "{locked}/out.wav" }, renderError },
+    { "RenderWithStateOutInLockedFolder", { in, out, "--state-out", "{locked}/a.state" }, renderError },
+    { "RenderWithSavePresetInLockedFolder", { in, out, "--save-preset", "{locked}/a.kpreset" }, renderError },
+    { "SavePresetInLockedFolderBesidesStateOut", { "--state-out", "{dir}/a.state", "--save-preset", "{locked}/a.kpreset" }, renderError },
+    // A read-only file is kept unless --force is given; an immutable one
+    // cannot be replaced even then.
+    { "OutputReadOnly", { in, "{dir}/kept.wav" }, renderError },
+    { "RenderWithStateOutReadOnly", { in, out, "--state-out", "{dir}/kept.state" }, renderError },
+    { "RenderWithSavePresetReadOnly", { in, out, "--save-preset", "{dir}/kept.kpreset" }, renderError },
+    { "StateOutReadOnlyWithoutAudio", { "--set", "Mix=0.2", "--state-out", "{dir}/kept.state" }, renderError },
+    { "SavePresetReadOnlyWithoutAudio", { "--set", "Mix=0.2", "--save-preset", "{dir}/kept.kpreset" }, renderError },
+    { "OutputImmutableWithForce", { in, "{immutable}", "--force" }, renderError },
+    { "RenderWithStateOutImmutableWithForce", { in, out, "--state-out", "{immutable}", "--force" }, renderError },
+    { "ForceTwice", { in, out, "--force", "--force" }, usageError },
+    { "ForceWithDemo", { "--demo", "{dir}/demo", "--force" }, usageError },
 };
 
 class RenderCommandLineTest : public RenderToolTest,
@@ -106,15 +134,35 @@ protected:
         ASSERT_TRUE (folder.getChildFile ("folder").createDirectory());
         ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), true));
 
-        inputBytes = loadInput();
+        // Read-only by their permission bits, which stop root as well here.
+        for (const auto* name : { "kept.wav", "kept.state", "kept.kpreset" })
+        {
+            const auto kept = folder.getChildFile (name);
+            ASSERT_TRUE (kept.replaceWithText (juce::String ("to be kept: ") + name));
+            ASSERT_EQ (chmod (kept.getFullPathName().toRawUTF8(), 0444), 0);
+        }
+
+        const auto locked = folder.getChildFile ("locked");
+        ASSERT_TRUE (locked.createDirectory());
+        lockedAvailable = makeFolderUnwritable (locked);
+
+        const auto immutable = folder.getChildFile ("immutable");
+        ASSERT_TRUE (immutable.replaceWithText ("to be kept"));
+        immutableAvailable = setImmutable (immutable, true);
+
+        contentsBefore = contentsOfFolder();
         filesBefore = listFolder();
     }
 
-    juce::MemoryBlock loadInput() const
+    /** Every file's bytes, by its path in the folder. */
+    std::map<juce::String, juce::MemoryBlock> contentsOfFolder() const
     {
-        juce::MemoryBlock bytes;
-        folder.getChildFile ("in.wav").loadFileAsData (bytes);
-        return bytes;
+        std::map<juce::String, juce::MemoryBlock> contents;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            entry.getFile().loadFileAsData (contents[entry.getFile().getRelativePathFrom (folder)]);
+
+        return contents;
     }
 
     /** Every name in the folder, hidden temporary files included. */
@@ -134,19 +182,37 @@ protected:
         std::vector<std::string> expanded;
 
         for (const auto& argument : arguments)
-            expanded.push_back (juce::String (argument).replace ("{dir}", folder.getFullPathName()).toStdString());
+            expanded.push_back (juce::String (argument)
+                                    .replace ("{locked}", "{dir}/locked")
+                                    .replace ("{immutable}", "{dir}/immutable")
+                                    .replace ("{dir}", folder.getFullPathName())
+                                    .toStdString());
 
         return expanded;
     }
 
-    juce::MemoryBlock inputBytes;
+    static bool mentions (const std::vector<std::string>& arguments, const std::string& placeholder)
+    {
+        return std::any_of (arguments.begin(), arguments.end(),
+                            [&] (const std::string& argument) { return argument.find (placeholder) != std::string::npos; });
+    }
+
+    std::map<juce::String, juce::MemoryBlock> contentsBefore;
     juce::StringArray filesBefore;
+    bool lockedAvailable = false, immutableAvailable = false;
 };
 } // namespace
 
 TEST_P (RenderCommandLineTest, FailsWithOneLineAndLeavesNothingBehind)
 {
     const auto& badCase = GetParam();
+
+    if (mentions (badCase.arguments, "{locked}") && ! lockedAvailable)
+        GTEST_SKIP() << "root cannot set the immutable attribute on this file system, and nothing else keeps root out of a folder";
+
+    if (mentions (badCase.arguments, "{immutable}") && ! immutableAvailable)
+        GTEST_SKIP() << "only root (CAP_LINUX_IMMUTABLE) can make a file immutable, on a file system that has the attribute";
+
     const auto run = runRenderer (expand (badCase.arguments));
 
     EXPECT_EQ (run.exitCode, badCase.exitCode) << run.standardError;
@@ -159,7 +225,9 @@ TEST_P (RenderCommandLineTest, FailsWithOneLineAndLeavesNothingBehind)
     EXPECT_EQ (message.back(), '\n') << message;
 
     EXPECT_EQ (listFolder().joinIntoString (" "), filesBefore.joinIntoString (" "));
-    EXPECT_TRUE (loadInput() == inputBytes) << "the input file was changed";
+
+    for (const auto& [name, bytes] : contentsOfFolder())
+        EXPECT_TRUE (bytes == contentsBefore[name]) << name << " was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P (BadCommandLines, RenderCommandLineTest, ::testing::ValuesIn (badCommandLines),

@@ -6,6 +6,8 @@
 #include "support/AudioCompare.h"
 #include "support/StateBlocks.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 class RenderStateFilesTest : public RenderToolTest
@@ -121,4 +123,33 @@ TEST_F (RenderStateFilesTest, PresetsLoadBeforeTheSettingsAndSaveWhatWasGiven)
     // A preset and a render from it agree with the same settings given directly.
     EXPECT_TRUE (kestrune::testing::identicalAudio (renderTo ("a.wav", { "--preset", pathOf ("Dark Hall.kpreset") }),
                                                     renderTo ("b.wav", { "--text", "Mode=4", "--set", "Mix=1", "--text", "HighCut=2000" })));
+}
+
+TEST_F (RenderStateFilesTest, ForceReplacesReadOnlyOutputs)
+{
+    // Marked read-only (chmod a-w): refused without --force, root included
+    // (the table of bad command lines), replaced with it.
+    for (const auto* name : { "out.wav", "out.state", "out.kpreset" })
+    {
+        const auto file = folder.getChildFile (name);
+        ASSERT_TRUE (file.replaceWithText ("older"));
+        ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+    }
+
+    const auto run = runRenderer ({ pathOf ("in.wav"), pathOf ("out.wav"), "--set", "Mix=0.3", "--force",
+                                    "--state-out", pathOf ("out.state"), "--save-preset", pathOf ("out.kpreset") });
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+    EXPECT_EQ (run.standardError, "");
+
+    EXPECT_EQ (readWav (folder.getChildFile ("out.wav")).audio.getNumSamples(), 9600);
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (folder.getChildFile ("out.state").loadFileAsData (state));
+    KestruneNebulastride restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getParameter (parameterIndex (restored, "Mix")), 0.3f);
+
+    KestruneNebulastride loaded;
+    loaded.loadPresetFile (folder.getChildFile ("out.kpreset"));
+    EXPECT_EQ (loaded.getParameter (parameterIndex (loaded, "Mix")), 0.3f);
 }

@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -176,6 +180,39 @@ int parameterIndex (KestruneNebulastride& processor, const juce::String& name)
     return -1;
 }
 
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+bool setImmutable (const juce::File& fileOrFolder, bool immutable)
+{
+    const auto descriptor = open (fileOrFolder.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return false;
+
+    int flags = 0;
+    auto done = ioctl (descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+
+    if (done)
+    {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ioctl (descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
+    close (descriptor);
+    return done;
+}
+
+bool makeFolderUnwritable (const juce::File& folder)
+{
+    if (chmod (folder.getFullPathName().toRawUTF8(), 0555) != 0)
+        return false;
+
+    return ! runningAsRoot() || setImmutable (folder, true);
+}
+
 void RenderToolTest::SetUp()
 {
     folder = newTemporaryFolder ("kestrune-render-test-");
@@ -184,6 +221,23 @@ void RenderToolTest::SetUp()
 
 void RenderToolTest::TearDown()
 {
+    // Whatever a test locked is unlocked first, or it could not be deleted.
+    std::vector<juce::File> everything { folder };
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        everything.push_back (entry.getFile());
+
+    for (const auto& file : everything)
+    {
+        if (file.isSymbolicLink())
+            continue;
+
+        setImmutable (file, false);
+
+        if (file.isDirectory())
+            chmod (file.getFullPathName().toRawUTF8(), 0755);
+    }
+
     folder.deleteRecursively();
 }
 

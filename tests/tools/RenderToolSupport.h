@@ -55,6 +55,19 @@ WavContents readWav (const juce::File& file);
 /** The processor's index for a parameter name, -1 if there is none. */
 int parameterIndex (KestruneNebulastride& processor, const juce::String& name);
 
+/** Whether the tests run as root, whom permission bits do not stop (as in CI). */
+bool runningAsRoot();
+
+/** Sets or clears Linux's immutable attribute (chattr +i), which stops root
+    too; false where that is not possible (a user without the capability, or
+    a file system without the attribute). */
+bool setImmutable (const juce::File& fileOrFolder, bool immutable);
+
+/** Makes a folder one that no file can be created in by whoever runs the
+    tests: its write permission bits off, and for root, whom those do not
+    stop, the immutable attribute on.  False if root cannot set it here. */
+bool makeFolderUnwritable (const juce::File& folder);
+
 /** A fresh empty folder per test, deleted afterwards; the framework is
     initialised for the processors that tests build in-process. */
 class RenderToolTest : public ::testing::Test

@@ -162,6 +162,13 @@ public:
                 if (! readPath (token, result.commandLine.savePresetPath))
                     return failure();
             }
+            else if (token == "--force")
+            {
+                anyRenderOption = true;
+
+                if (! onlyOnce (token, result.commandLine.replaceReadOnly))
+                    return failure();
+            }
             else if (token == "--preset-name")
             {
                 if (! readPresetName())

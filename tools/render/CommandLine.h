@@ -23,6 +23,7 @@ struct CommandLine
     std::string presetPath;            // render, writeSettings: --preset, empty if not given
     std::string stateOutPath;          // render, writeSettings: --state-out, empty if not given
     std::string savePresetPath;        // render, writeSettings: --save-preset, empty if not given
+    bool replaceReadOnly = false;      // render, writeSettings: --force
     std::string demoFolder;            // demo
 };
 

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Demo.h"
 #include "HelpText.h"
+#include "OutputPlaces.h"
 #include "RenderJob.h"
 #include "SettingsFiles.h"
 #include "TerminalProgress.h"
@@ -66,6 +67,23 @@ juce::Result readSettingsFiles (CommandLine& commandLine)
     return juce::Result::ok();
 }
 
+/** Checks every place the command writes to before anything is rendered or
+    written, so that a failure leaves no file behind. */
+juce::Result checkOutputPlaces (const CommandLine& commandLine)
+{
+    std::vector<std::string> outputs { commandLine.stateOutPath, commandLine.savePresetPath };
+
+    if (commandLine.action == CommandLine::Action::render)
+        outputs.insert (outputs.begin(), commandLine.outputPath);
+
+    for (const auto& path : outputs)
+        if (! path.empty())
+            if (auto checked = OutputPlaces::check (fileFromArgument (path), commandLine.replaceReadOnly); checked.failed())
+                return checked;
+
+    return juce::Result::ok();
+}
+
 /** Writes the settings files asked for, from the processor as the settings left it. */
 juce::Result writeSettingsFiles (KestruneNebulastride& processor, const CommandLine& commandLine)
 {
@@ -83,6 +101,9 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
 {
     if (auto read = readSettingsFiles (commandLine); read.failed())
         return report (read.getErrorMessage(), exitRenderFailed);
+
+    if (auto checked = checkOutputPlaces (commandLine); checked.failed())
+        return report (checked.getErrorMessage(), exitRenderFailed);
 
     if (commandLine.action == CommandLine::Action::writeSettings)
     {
