@@ -60,6 +60,13 @@ TEST_F (RenderToolTest, DemoWritesTheDryPhraseAndEveryExistingMode)
 
         EXPECT_GT (difference.getMagnitude (0, difference.getNumSamples()), 0.01f) << demoFileName (mode);
         EXPECT_GT (wet.audio.getRMSLevel (0, dry.audio.getNumSamples(), 24000), 1e-4f) << demoFileName (mode);
+
+        // The file ends once the mode has rung out, not while it still
+        // sounds: its last 50 ms lie below -60 dBFS.
+        const auto last50ms = 2400;
+        const auto endPeak = wet.audio.getMagnitude (wet.audio.getNumSamples() - last50ms, last50ms);
+        EXPECT_LT (juce::Decibels::gainToDecibels (endPeak), -60.0f) << demoFileName (mode) << " ends at "
+                                                                     << juce::Decibels::gainToDecibels (endPeak) << " dBFS";
     }
 
     juce::StringArray writtenFiles;

@@ -26,7 +26,8 @@ int parameterIndex (KestruneNebulastride& processor, const juce::String& name)
 RenderSettings settingsForMode (KestruneNebulastride& processor, int modeIndex)
 {
     RenderSettings settings;
-    settings.tailSeconds = tailSeconds;
+    settings.tailSeconds = longestTailSeconds;
+    settings.ringOut = RenderSettings::RingOut { silenceDecibels, quietSeconds };
 
     const auto text = [&] (const char* name, const char* value)
     {

@@ -9,7 +9,20 @@
 namespace Demo
 {
 constexpr double sampleRate = 48000.0;
-constexpr double tailSeconds = 4.0;
+
+/** Each mode rings out in full, until its output has fallen below -60 dBFS
+    for good.  The modes die away at very different speeds: at the demo's
+    60 % feedback Gemini is below -60 dBFS about 7 s after the phrase,
+    Andromeda only after about 51 s.  Nor does a tail fall evenly: the
+    modulated lines beat against each other, and Andromeda's swells by 7 dB
+    after a dip of a few seconds (-64 dBFS 45 s after the phrase, -57 dBFS
+    three seconds later).  So a render ends once its output has stayed 6 dB
+    below that level, at silenceDecibels, for quietSeconds, longer than such
+    a dip and than several of the demo's 450 ms echoes; and after
+    longestTailSeconds at most. */
+constexpr double silenceDecibels = -66.0;
+constexpr double quietSeconds = 2.0;
+constexpr double longestTailSeconds = 90.0;
 
 /** "Gemini" -> "gemini.wav", "Great Annihilator" -> "great-annihilator.wav". */
 juce::String fileNameForMode (int modeIndex);
