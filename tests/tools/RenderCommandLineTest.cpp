@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -247,6 +248,37 @@ TEST_F (RenderToolTest, HelpListsEveryParameterAndExitsCleanly)
             << processor.getParameterName (i);
 
     for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--state-in", "--state-out",
-                                "--preset", "--preset-name", "--save-preset", "--demo" })
+                                "--preset", "--preset-name", "--save-preset", "--force", "--demo" })
         EXPECT_NE (run.standardOutput.find (option), std::string::npos) << option;
+
+    // Every input format the renderer reads is named.
+    for (const auto* format : { "16-, 24- or", "32-bit integer", "32- or 64-bit float", "RF64", "extensible" })
+        EXPECT_NE (run.standardOutput.find (format), std::string::npos) << format;
+}
+
+TEST_F (RenderToolTest, HelpExamplesOfTypedUnitsHold)
+{
+    // The help shows what a unit after the number does ("--text HighCut=5k
+    // is 5000 Hz"); each such example is applied and its value checked.
+    const auto help = runRenderer ({ "--help" }).standardOutput;
+    const std::regex example (R"(--text\s+(\w+)=(\S+)\s+is\s+([0-9.]+)\s+(ms|Hz))");
+    int examples = 0;
+
+    for (auto match = std::sregex_iterator (help.begin(), help.end(), example); match != std::sregex_iterator(); ++match)
+    {
+        const auto name = (*match)[1].str(), typed = (*match)[2].str();
+        const auto expected = std::stof ((*match)[3].str());
+        SCOPED_TRACE ("--text " + name + "=" + typed);
+        ++examples;
+
+        const auto preset = pathOf ("example.kpreset");
+        const auto run = runRenderer ({ "--text", name + "=" + typed, "--save-preset", preset });
+        ASSERT_EQ (run.exitCode, 0) << run.standardError;
+
+        KestruneNebulastride loaded;
+        loaded.loadPresetFile (juce::File (preset));
+        EXPECT_NEAR (loaded.getRealValue (parameterIndex (loaded, name)), expected, expected * 1.0e-5f);
+    }
+
+    EXPECT_GE (examples, 2) << "the help shows a frequency and a time with their units";
 }
