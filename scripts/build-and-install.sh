@@ -2,8 +2,9 @@
 # Builds everything in Release (build/), installs the plug-ins for the current
 # user (~/.vst3 and ~/.lv2, replacing older copies) and the factory presets
 # (into ~/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory, and
-# as VST3 preset files into ~/.vst3/presets/Kestrune DSP, LLC/...),
-# and renders the demo phrase through every mode into demo/.
+# as VST3 preset files into ~/.vst3/presets/Kestrune DSP, LLC/...) and the
+# renderer's manual page (into ~/.local/share/man/man1), and renders the demo
+# phrase through every mode into demo/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,6 +42,12 @@ install_folder "$root/presets/factory" "$HOME/.config/Kestrune DSP, LLC/Kestrune
 # own preset browsers (the LV2 bundle carries its own).  Only this folder of
 # ours is replaced: presets the user saved from the host beside it stay.
 install_folder "$build/vst3-presets" "$HOME/.vst3/presets/Kestrune DSP, LLC/KestruneNebulastride" Factory
+
+# The renderer's manual page, in the user's own man folder, which man-db
+# searches beside the system's: "man kestrune-render".
+mkdir -p "$HOME/.local/share/man/man1"
+install -m 644 "$root/docs/kestrune-render.1" "$HOME/.local/share/man/man1/kestrune-render.1"
+echo "Installed $HOME/.local/share/man/man1/kestrune-render.1"
 
 "$build/tools/render/kestrune-render" --demo "$root/demo"
 echo "Demo rendered into $root/demo"

@@ -33,6 +33,8 @@ packages=(
     # Independent readers of the renderer's WAV output (tests/tools): sox, and
     # Debian's Python with libsndfile's and SciPy's WAV readers
     sox python3 python3-soundfile python3-scipy
+    # groff typesets the renderer's manual page in its test (-ww: no warning)
+    groff-base
     # A virtual display: the editor tests open real windows
     xvfb xauth
     # The font the editor's embedded typeface is made from (tools/typeface)
