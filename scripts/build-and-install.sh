@@ -43,8 +43,9 @@ install_folder "$root/presets/factory" "$HOME/.config/Kestrune DSP, LLC/Kestrune
 # ours is replaced: presets the user saved from the host beside it stay.
 install_folder "$build/vst3-presets" "$HOME/.vst3/presets/Kestrune DSP, LLC/KestruneNebulastride" Factory
 
-# The renderer's manual page, in the user's own man folder, which man-db
-# searches beside the system's: "man kestrune-render".
+# The renderer's manual page, in the user's own man folder.  man-db searches
+# it whenever ~/.local/bin is on PATH (Debian's ~/.profile puts it there once
+# that folder exists); "man -l docs/kestrune-render.1" reads it anywhere.
 mkdir -p "$HOME/.local/share/man/man1"
 install -m 644 "$root/docs/kestrune-render.1" "$HOME/.local/share/man/man1/kestrune-render.1"
 echo "Installed $HOME/.local/share/man/man1/kestrune-render.1"
