@@ -122,6 +122,10 @@ void expectConsistent (const CommandLine& commandLine)
         case Action::demo:
             if (commandLine.demoFolder.empty())
                 fail ("--demo was accepted without a folder");
+
+            // The demo replaces its own files; --force would mean nothing there.
+            if (commandLine.replaceReadOnly)
+                fail ("--demo was accepted with --force");
             break;
 
         case Action::help:
