@@ -183,13 +183,13 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
         position += numSamples;
         framesWritten = position;
 
-        const auto rangOut = quietRun && position > inputLength
+        const auto hasRungOut = quietRun && position > inputLength
                           && quietRun->extend (block, (int) juce::jmax ((juce::int64) 0, inputLength - blockStart)) >= quietSamplesToEnd;
 
         if (listener.progress)
-            listener.progress (rangOut ? 1.0 : (double) position / (double) totalLength);
+            listener.progress (hasRungOut ? 1.0 : (double) position / (double) totalLength);
 
-        if (rangOut)
+        if (hasRungOut)
             break;
     }
 
