@@ -183,8 +183,9 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
         position += numSamples;
         framesWritten = position;
 
+        // Only the tail counts towards the quiet: a pause in the input is no end.
         const auto hasRungOut = quietRun && position > inputLength
-                          && quietRun->extend (block, (int) juce::jmax ((juce::int64) 0, inputLength - blockStart)) >= quietSamplesToEnd;
+                             && quietRun->extend (block, (int) juce::jmax ((juce::int64) 0, inputLength - blockStart)) >= quietSamplesToEnd;
 
         if (listener.progress)
             listener.progress (hasRungOut ? 1.0 : (double) position / (double) totalLength);
