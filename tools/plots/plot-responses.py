@@ -21,6 +21,10 @@ import os
 import sys
 import tempfile
 
+# The modules beside this script are imported from the source tree, which a
+# run (from a test, say) should leave as it found it.
+sys.dont_write_bytecode = True
+
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 MODES = ["Gemini", "Hydra", "Centaurus", "Sagittarius", "Great Annihilator",
@@ -80,7 +84,7 @@ def main():
 
     if arguments.quick:
         mode_numbers = [1, warp_density_mode]
-        first_tail, longest_tail, dpi = 1.5, 1.5, 40
+        first_tail, longest_tail, dpi = 4.0, 4.0, 40
         resolution = {"time_bins": 40, "bands": 32}
     else:
         mode_numbers = list(range(1, len(MODES) + 1))
