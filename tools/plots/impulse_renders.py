@@ -3,7 +3,7 @@
 A unit impulse (one sample at 1.0, then silence) played through a linear
 effect returns its impulse response: every echo the delay network makes of
 that single click, at its true time and level.  The renders run at Mix 100 %
-so that the dry click itself is not part of the picture.
+so that the dry click itself stays out of the picture.
 """
 
 import dataclasses

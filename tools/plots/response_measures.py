@@ -146,7 +146,7 @@ class DecayTimes:
         self.line = decay_line(self.curve_db, sample_rate)
         rendered = len(samples) / sample_rate
         # How long a render must be to hold the decay down to COMPLETE_DB,
-        # judged from the straight part of the curve; None if it has not
+        # judged from the straight stretch of the curve; None if it has not
         # started to fall yet.
         self.needed_seconds = (time_to_reach(self.line, COMPLETE_DB)
                                if self.line else None)

@@ -10,7 +10,7 @@ through `kestrune-render` at 48 kHz: Mix 100 % (wet only), Delay
 
 - **T60**: the time from the impulse until the energy still to come (the
   backward-integrated impulse response) has fallen by 60 dB. A "≈" marks a
-  time extrapolated along the straight part of the decay because the render
+  time extrapolated along the straight stretch of the decay because the render
   ended first.
 - **First echoes**: arrival times of the first peaks of the response that
   are within 20 dB of its loudest peak.
