@@ -39,6 +39,9 @@ packages=(
     xvfb xauth
     # The font the editor's embedded typeface is made from (tools/typeface)
     fonts-league-spartan
+    # Pictures of the impulse responses for the manual (tools/plots): Debian's
+    # Python with its array maths, WAV reading and plotting
+    python3 python3-numpy python3-scipy python3-soundfile python3-matplotlib python3-pil
 )
 
 export DEBIAN_FRONTEND=noninteractive
