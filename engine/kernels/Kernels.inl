@@ -262,6 +262,204 @@ inline void transpose16 (__m512 rows[16]) noexcept
     }
 }
 
+inline __mmask16 usedLanes (int count) noexcept
+{
+    return static_cast<__mmask16> ((1u << count) - 1u);
+}
+
+/** One block step's delay ramp, worked out before any sample is read: per
+    sample k and line (lane), the delay and its whole part, and over the
+    block the least and the greatest whole part.  Knowing the whole parts
+    in advance tells whether the lines can be read as windows. */
+struct DelayRamp
+{
+    alignas (64) float delay[blockLength][16];
+    alignas (64) int whole[blockLength][16];
+    __m512i lowest, highest;
+
+    DelayRamp (__m512 start, __m512 step) noexcept
+    {
+        __m512 d = start;
+        __m512i least = _mm512_set1_epi32 (0x7fffffff), greatest = _mm512_set1_epi32 (-0x7fffffff - 1);
+
+        for (int k = 0; k < blockLength; ++k)
+        {
+            d = _mm512_add_ps (d, step);
+            const __m512i wholePart = _mm512_cvttps_epi32 (d);
+            _mm512_store_ps (delay[k], d);
+            _mm512_store_si512 (whole[k], wholePart);
+            least = _mm512_min_epi32 (least, wholePart);
+            greatest = _mm512_max_epi32 (greatest, wholePart);
+        }
+        lowest = least;
+        highest = greatest;
+    }
+
+    /** The allpass coefficient of sample k's fractional delay: the table
+        entry (1 - i/256) / (1 + i/256), at most 0.99.  Both sides of the
+        quotient are exact, so (256 - i) / (256 + i) is the very same float. */
+    __m512 coefficient (int k) const noexcept
+    {
+        const __m512 scale256 = _mm512_set1_ps (256.0f);
+        const __m512 d = _mm512_load_ps (delay[k]);
+        const __m512 fraction = _mm512_sub_ps (d, _mm512_cvtepi32_ps (_mm512_load_si512 (whole[k])));
+        const __m512i entry = _mm512_and_si512 (_mm512_cvttps_epi32 (_mm512_mul_ps (fraction, scale256)), _mm512_set1_epi32 (255));
+        const __m512 i = _mm512_cvtepi32_ps (entry);
+        return _mm512_min_ps (_mm512_div_ps (_mm512_sub_ps (scale256, i), _mm512_add_ps (scale256, i)), _mm512_set1_ps (0.99f));
+    }
+};
+
+/** Each sample x[index] and the one after it, fetched together as one
+    64-bit element (lanes 0..7, then 8..15), then split into x0 and x1. */
+inline void gatherPairs (const float* data, __m512i index, __m512& x0, __m512& x1) noexcept
+{
+    const __m512i evenFloats = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i oddFloats = _mm512_setr_epi32 (1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512 pairsLow = _mm512_castpd_ps (_mm512_i32gather_pd (_mm512_castsi512_si256 (index), data, 4));
+    const __m512 pairsHigh = _mm512_castpd_ps (_mm512_i32gather_pd (_mm512_extracti64x4_epi64 (index, 1), data, 4));
+    x0 = _mm512_permutex2var_ps (pairsLow, evenFloats, pairsHigh);
+    x1 = _mm512_permutex2var_ps (pairsLow, oddFloats, pairsHigh);
+}
+
+/** Where each line's read of the block step starts: lane n holds the
+    line's write index and its offset n * stride in the shared array.
+    Lanes beyond the lines in use read line 0 at write index 0. */
+struct ReadOrigins
+{
+    __m512i writeIndex, lineStart;
+};
+
+/** The general read: every sample pair fetched on its own, wherever the
+    delay ramp takes it and however it wraps round the line. */
+class GatheredReads
+{
+public:
+    GatheredReads (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& delayRamp) noexcept
+        : data (lines.samples.get()), mask (_mm512_set1_epi32 (lines.mask)), lineStart (origins.lineStart),
+          position (origins.writeIndex), ramp (delayRamp)
+    {
+    }
+
+    void next (int k, __m512& x0, __m512& x1) noexcept
+    {
+        const __m512i whole = _mm512_load_si512 (ramp.whole[k]);
+        gatherPairs (data, _mm512_add_epi32 (_mm512_and_si512 (_mm512_add_epi32 (whole, position), mask), lineStart), x0, x1);
+        position = _mm512_sub_epi32 (position, _mm512_set1_epi32 (1));
+    }
+
+private:
+    const float* data;
+    const __m512i mask, lineStart;
+    __m512i position;
+    const DelayRamp& ramp;
+};
+
+/** The read when no delay moves by more than one whole sample over the
+    block, which is the common case: a steady delay, or one under the slow
+    modulation.  Sample k of a line then reads x[i] and x[i + 1] with
+    i = lowest + writeIndex - k + (0 or 1), where lowest is the least whole
+    part of its delay over the block, so the block step of a line reads only
+    from the 34 consecutive samples starting at lowest + writeIndex - 31.
+    Those windows are loaded whole and turned sample-major, row j holding
+    window sample j of every line; sample k then takes rows 31 - k and
+    32 - k, or the two above them in the lanes whose whole part is the
+    greater one.  A plain load and two blends per sample, where the general
+    read needs two gathers.  The samples are the very same ones, so the
+    output is too.
+
+    Only for windows that lie inside their line, the last sample's pair
+    being the copy of the first just past it (see LineSet); a window that
+    would wrap round the end is read by GatheredReads. */
+class WindowedReads
+{
+public:
+    static constexpr int windowLength = blockLength + 2;
+
+    /** Whether every line in use can be read this way in this block step. */
+    static bool apply (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& ramp, int count) noexcept
+    {
+        const __m512i one = _mm512_set1_epi32 (1);
+        const __mmask16 used = usedLanes (count);
+        // The whole parts lie within one of each other (as unsigned: the
+        // difference of the greatest and least is never negative).
+        const __mmask16 steady = _mm512_cmple_epu32_mask (_mm512_sub_epi32 (ramp.highest, ramp.lowest), one);
+        // The window's last pair starts at most at the line's last sample.
+        const __mmask16 inside = _mm512_cmple_epi32_mask (windowOffsets (lines, origins, ramp),
+                                                          _mm512_set1_epi32 (lines.size - windowLength + 1));
+        return (steady & inside & used) == used;
+    }
+
+    WindowedReads (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& delayRamp, int count) noexcept
+        : ramp (delayRamp), lowest (delayRamp.lowest)
+    {
+        alignas (64) int start[16];
+        _mm512_store_si512 (start, _mm512_add_epi32 (windowOffsets (lines, origins, ramp), origins.lineStart));
+
+        const float* data = lines.samples.get();
+        for (int half = 0; half < 2; ++half)
+        {
+            __m512 tile[16];
+            for (int n = 0; n < 16; ++n)
+                tile[n] = n < count ? _mm512_loadu_ps (data + start[n] + 16 * half) : _mm512_setzero_ps();
+            transpose16 (tile);
+            for (int j = 0; j < 16; ++j)
+                _mm512_store_ps (rows[16 * half + j], tile[j]);
+        }
+
+        // The last two rows are read by samples 0 and 1 only: one gather of
+        // pairs is cheaper than a third tile.  Lanes not in use fetch the
+        // first pair of line 0.
+        const __m512i lastPairs = _mm512_add_epi32 (_mm512_load_si512 (start), _mm512_set1_epi32 (blockLength));
+        __m512 row32, row33;
+        gatherPairs (data, _mm512_maskz_mov_epi32 (usedLanes (count), lastPairs), row32, row33);
+        above = row33;
+        middle = row32;
+    }
+
+    void next (int k, __m512& x0, __m512& x1) noexcept
+    {
+        const __m512 below = _mm512_load_ps (rows[blockLength - 1 - k]);
+        const __mmask16 higher = _mm512_cmpneq_epi32_mask (_mm512_load_si512 (ramp.whole[k]), lowest);
+        x0 = _mm512_mask_blend_ps (higher, below, middle);
+        x1 = _mm512_mask_blend_ps (higher, middle, above);
+        above = middle;
+        middle = below;
+    }
+
+private:
+    /** Per lane, where in its line the window starts. */
+    static __m512i windowOffsets (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& ramp) noexcept
+    {
+        const __m512i first = _mm512_add_epi32 (ramp.lowest, _mm512_sub_epi32 (origins.writeIndex, _mm512_set1_epi32 (blockLength - 1)));
+        return _mm512_and_si512 (first, _mm512_set1_epi32 (lines.mask));
+    }
+
+    const DelayRamp& ramp;
+    const __m512i lowest;
+    __m512 middle, above; // rows 32 - k and 33 - k before sample k
+    alignas (64) float rows[blockLength][16];
+};
+
+/** The allpass recursion along the block, with the reads of `reads` and
+    the waiting output stage's filters running alongside.  Returns the
+    final state. */
+template <bool withOutput, typename Reads>
+inline __m512 interpolate (Reads& reads, const DelayRamp& ramp, __m512 y, OutputStage& output,
+                           float (&results)[blockLength][16]) noexcept
+{
+    for (int k = 0; k < blockLength; ++k)
+    {
+        __m512 x0, x1;
+        reads.next (k, x0, x1);
+        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), ramp.coefficient (k)), x1);
+        _mm512_store_ps (results[k], y);
+
+        if constexpr (withOutput)
+            output.step (k);
+    }
+    return y;
+}
+
 template <bool withOutput>
 void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
@@ -281,47 +479,22 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
         writeIndex[n] = used ? lines.writeIndex[n] : 0;
     }
 
-    const float* data = lines.samples.get();
-    const __m512 targets = _mm512_load_ps (target);
-    const __m512 step = _mm512_mul_ps (_mm512_sub_ps (targets, _mm512_load_ps (previous)), _mm512_set1_ps (0.03125f));
-    const __m512i mask = _mm512_set1_epi32 (lines.mask);
-    const __m512i lineStart = _mm512_load_si512 (start);
-    const __m512 scale256 = _mm512_set1_ps (256.0f), limit = _mm512_set1_ps (0.99f);
-    const __m512i evenFloats = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i oddFloats = _mm512_setr_epi32 (1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-    __m512i position = _mm512_load_si512 (writeIndex);
-    __m512 delay = _mm512_load_ps (previous);
+    const __m512 step = _mm512_mul_ps (_mm512_sub_ps (_mm512_load_ps (target), _mm512_load_ps (previous)), _mm512_set1_ps (0.03125f));
+    const DelayRamp ramp (_mm512_load_ps (previous), step);
+    const ReadOrigins origins { _mm512_load_si512 (writeIndex), _mm512_load_si512 (start) };
     __m512 y = _mm512_load_ps (state);
 
     alignas (64) float results[blockLength][16];
 
-    for (int k = 0; k < blockLength; ++k)
+    if (WindowedReads::apply (lines, origins, ramp, count))
     {
-        delay = _mm512_add_ps (delay, step);
-        const __m512i whole = _mm512_cvttps_epi32 (delay);
-        const __m512 fraction = _mm512_sub_ps (delay, _mm512_cvtepi32_ps (whole));
-
-        // The table entry (1 - i/256) / (1 + i/256), at most 0.99.  Both
-        // sides of the quotient are exact, so (256 - i) / (256 + i) is the
-        // very same float.
-        const __m512i entry = _mm512_and_si512 (_mm512_cvttps_epi32 (_mm512_mul_ps (fraction, scale256)), _mm512_set1_epi32 (255));
-        const __m512 i = _mm512_cvtepi32_ps (entry);
-        const __m512 c = _mm512_min_ps (_mm512_div_ps (_mm512_sub_ps (scale256, i), _mm512_add_ps (scale256, i)), limit);
-
-        // Each sample and the one after it, fetched together as one 64-bit
-        // element (lanes 0..7, then 8..15), then split into x0 and x1.
-        const __m512i index = _mm512_add_epi32 (_mm512_and_si512 (_mm512_add_epi32 (whole, position), mask), lineStart);
-        const __m512 pairsLow = _mm512_castpd_ps (_mm512_i32gather_pd (_mm512_castsi512_si256 (index), data, 4));
-        const __m512 pairsHigh = _mm512_castpd_ps (_mm512_i32gather_pd (_mm512_extracti64x4_epi64 (index, 1), data, 4));
-        const __m512 x0 = _mm512_permutex2var_ps (pairsLow, evenFloats, pairsHigh);
-        const __m512 x1 = _mm512_permutex2var_ps (pairsLow, oddFloats, pairsHigh);
-
-        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), c), x1);
-        _mm512_store_ps (results[k], y);
-        position = _mm512_sub_epi32 (position, _mm512_set1_epi32 (1));
-
-        if constexpr (withOutput)
-            output.step (k);
+        WindowedReads reads (lines, origins, ramp, count);
+        y = interpolate<withOutput> (reads, ramp, y, output, results);
+    }
+    else
+    {
+        GatheredReads reads (lines, origins, ramp);
+        y = interpolate<withOutput> (reads, ramp, y, output, results);
     }
 
     if constexpr (withOutput)

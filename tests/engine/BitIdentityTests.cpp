@@ -3,7 +3,7 @@
 // (reference/), for every mode, at 44.1, 48 and 96 kHz, in host blocks of
 // 1, 31, 32, 100 and 4096 samples, with the modulation running, the delay
 // and warp gliding, the density and feedback changing, and mode changes and
-// clears in the middle of the sound.
+// clears in the middle of the sound; and with the delays steady.
 
 #include "reference/ReverbEngine.h"
 #include "support/EngineHarness.h"
@@ -64,22 +64,31 @@ struct Change
     float hostValue;
 };
 
-/** Busy settings, then glides and jumps while the sound plays. */
-std::vector<Change> scenarioFor (int mode)
+/** Busy settings, then glides and jumps while the sound plays; or, steady,
+    the busy settings alone, the delays snapped to them at the start so that
+    only the modulation moves them (by less than a sample per block, which
+    the vector reads take a shortcut for). */
+std::vector<Change> scenarioFor (int mode, bool steady)
 {
     const int other = (mode + 3) % numModes;
-    return {
+    std::vector<Change> busy {
         { 0, modeIndex, modeHostValue (mode) }, { 0, mixIndex, 0.8f },       { 0, feedbackIndex, 0.85f },
         { 0, densityIndex, 0.6f },              { 0, delayWarpIndex, 0.45f }, { 0, delayMsIndex, 0.05f },
         { 0, modDepthIndex, 0.7f },             { 0, modRateIndex, 0.6f },    { 0, lowCutIndex, 0.05f },
         { 0, highCutIndex, 0.55f },             { 0, widthIndex, 0.7f },
+    };
+    if (steady)
+        return busy;
+
+    busy.insert (busy.end(), {
         { 8000, delayMsIndex, 0.12f },  // the delay glides while echoes ring
         { 10000, delayWarpIndex, 0.9f }, // and the warp
         { 12000, densityIndex, 1.0f },  { 12000, feedbackIndex, 1.0f },
         { 16000, modeIndex, modeHostValue (other) }, // a mode change clears mid-sound
         { 18000, modeIndex, modeHostValue (mode) }, { 18000, clearIndex, 0.0f },
         { 21000, mixIndex, 1.0f },      { 21000, widthIndex, 0.0f },
-    };
+    });
+    return busy;
 }
 
 std::vector<float> signal (int length, int rate, int seed)
@@ -95,14 +104,14 @@ std::vector<float> signal (int length, int rate, int seed)
     return noise;
 }
 
-using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */>;
+using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */, bool /* steady */>;
 
 class BitIdentity : public ::testing::TestWithParam<Case> {};
 } // namespace
 
 TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
 {
-    const auto [unit, mode, rate, hostBlock] = GetParam();
+    const auto [unit, mode, rate, hostBlock, steady] = GetParam();
     const int length = 24000 * rate / 48000;
 
     EngineUnderTest fast (rate);
@@ -112,7 +121,7 @@ TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
     auto fastLeft = signal (length, rate, 1), fastRight = signal (length, rate, 2);
     auto plainLeft = fastLeft, plainRight = fastRight;
 
-    const auto changes = scenarioFor (mode);
+    const auto changes = scenarioFor (mode, steady);
     for (int start = 0; start < length; start += hostBlock)
     {
         const int n = std::min (hostBlock, length - start);
@@ -124,6 +133,11 @@ TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
                 fast.setNormalized (change.index, change.hostValue);
                 plain.setNormalized (change.index, change.hostValue);
             }
+        }
+        if (steady && start == 0)
+        {
+            fast.settle();
+            plain.engine->snapSmoothedToTargets();
         }
 
         const int runMode = fast->beginCallback();
@@ -146,12 +160,14 @@ TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
 
 INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity,
                           ::testing::Combine (::testing::ValuesIn (supportedVectorUnits()), ::testing::Range (0, numModes),
-                                              ::testing::Values (44100, 48000, 96000), ::testing::Values (1, 31, 32, 100, 4096)),
+                                              ::testing::Values (44100, 48000, 96000), ::testing::Values (1, 31, 32, 100, 4096),
+                                              ::testing::Bool()),
                           [] (const ::testing::TestParamInfo<Case>& info)
                           {
                               std::string name = modeTable[std::get<1> (info.param)].name;
                               name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
                               return testNameOf (std::get<0> (info.param)) + "_" + name + "_"
                                    + std::to_string (std::get<2> (info.param)) + "Hz_Block"
-                                   + std::to_string (std::get<3> (info.param));
+                                   + std::to_string (std::get<3> (info.param))
+                                   + (std::get<4> (info.param) ? "_Steady" : "");
                           });
