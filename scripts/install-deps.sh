@@ -30,9 +30,8 @@ packages=(
     # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
     # stack traces in their reports
     clang libclang-rt-14-dev llvm
-    # Independent readers of the renderer's WAV output (tests/tools): sox, and
-    # Debian's Python with libsndfile's and SciPy's WAV readers
-    sox python3 python3-soundfile python3-scipy
+    # An independent reader of the renderer's WAV output (tests/tools): sox
+    sox
     # groff typesets the renderer's manual page in its test (-ww: no warning)
     groff-base
     # A virtual display: the editor tests open real windows
@@ -40,7 +39,8 @@ packages=(
     # The font the editor's embedded typeface is made from (tools/typeface)
     fonts-league-spartan
     # Pictures of the impulse responses for the manual (tools/plots): Debian's
-    # Python with its array maths, WAV reading and plotting
+    # Python with its array maths, WAV reading (libsndfile's and SciPy's, which
+    # the renderer's output tests also read it with) and plotting
     python3 python3-numpy python3-scipy python3-soundfile python3-matplotlib python3-pil
 )
 
