@@ -337,7 +337,7 @@ bool KestruneNebulastride::isPresetModified() const
         preset = presetSettings;
     }
 
-    const bool delayFollowsTempo = text::syncChoice (engine.getRealValue (delaySyncIndex)) != "Msec";
+    const bool delayFollowsTempo = text::syncFollowsTempo (engine.getRealValue (delaySyncIndex));
 
     for (int index = 0; index < numParameters; ++index)
     {

@@ -44,6 +44,11 @@ juce::String syncChoice (float value)
     }
 }
 
+bool syncFollowsTempo (float delaySyncValue)
+{
+    return syncChoiceIndex (delaySyncValue) > 0;
+}
+
 int syncSuffixKind (float delaySyncValue)
 {
     const int k = syncChoiceIndex (delaySyncValue);

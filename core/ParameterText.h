@@ -16,6 +16,9 @@ juce::String hertzToTens (float value);
 /** "Msec", "Note", "Dotted" or "Triplet" from the DelaySync value. */
 juce::String syncChoice (float value);
 
+/** Whether the DelaySync value follows the tempo (any choice but "Msec"). */
+bool syncFollowsTempo (float delaySyncValue);
+
 /** The suffix that marks a dotted (".") or triplet ("T") note. */
 int syncSuffixKind (float delaySyncValue); // 0 none, 1 dotted, 2 triplet
 
