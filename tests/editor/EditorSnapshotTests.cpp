@@ -1,4 +1,7 @@
+#include "editor/EditorColours.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/PresetMenu.h"
 #include "presets/PresetFolders.h"
 
 using namespace kestrune;
@@ -8,7 +11,8 @@ namespace
 {
 /** Renders a component as its window shows it and keeps a PNG of it in the
     build tree (docs/editor.png is a copy of the editor at the design size,
-    docs/preset-menu.png of the open preset menu). */
+    docs/preset-menu.png of the open preset menu, docs/editor-preset-changed.png
+    of the editor once a knob has moved away from the loaded preset). */
 juce::Image snapshot (juce::Component& component, const juce::String& fileName)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
@@ -113,5 +117,24 @@ TEST (EditorSnapshot, PresetMenuWithTheFactoryLibrary)
 
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
+    factory.deleteRecursively();
+}
+
+TEST (EditorSnapshot, PresetChangedAfterLoading)
+{
+    const auto factory = presetFolder (0);
+    ASSERT_TRUE (juce::File (KESTRUNE_FACTORY_PRESETS).copyDirectoryTo (factory));
+
+    OpenEditor open;
+    open.editor->handlePresetMenuResult (presetmenu::firstPresetId);
+    const auto loadedName = open.processor.getPresetName();
+    open.processor.setParameterNotifyingHost (feedbackIndex, 0.35f);
+    deliverPendingMessages();
+
+    const auto image = snapshot (*open.editor, "editor-preset-changed.png");
+    const auto mark = layout::toPixels (layout::presetModifiedMark, open.editor->getScale()).getCentre();
+    EXPECT_EQ (image.getPixelAt (mark.x, mark.y), colours::accent) << "the dot beside the preset's name";
+    EXPECT_EQ (open.editor->getPresetButton().getButtonText(), loadedName);
+
     factory.deleteRecursively();
 }
