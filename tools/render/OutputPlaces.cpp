@@ -1,20 +1,20 @@
 #include "OutputPlaces.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Quoted.h"
+
+#if defined(__linux__)
+ #include <fcntl.h>
+ #include <linux/fs.h>
+ #include <sys/ioctl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace OutputPlaces
 {
 namespace
 {
-juce::String quoted (const juce::File& file)
-{
-    return "'" + file.getFullPathName() + "'";
-}
-
+#if defined(__linux__)
 /** Whether a file's attributes forbid replacing it, for root as for anyone
     (Linux's immutable and append-only flags). */
 bool isImmutable (const juce::File& file)
@@ -30,6 +30,7 @@ bool isImmutable (const juce::File& file)
     return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
+/** Not writable for us, or (what stops root too) without a write bit for anyone. */
 bool isReadOnly (const juce::File& file)
 {
     const auto path = file.getFullPathName().toRawUTF8();
@@ -43,6 +44,17 @@ bool isReadOnly (const juce::File& file)
 
     return ::access (path, W_OK) != 0;
 }
+#else
+bool isImmutable (const juce::File&)
+{
+    return false;
+}
+
+bool isReadOnly (const juce::File& file)
+{
+    return ! file.hasWriteAccess();
+}
+#endif
 
 /** Creates and removes a hidden file beside the target; the reason if it cannot. */
 juce::String reasonFolderRefuses (const juce::File& target)

@@ -1,27 +1,12 @@
 #include "SettingsFiles.h"
 
+#include "Quoted.h"
+
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
 
 namespace
 {
-juce::String quoted (const juce::File& file)
-{
-    return "'" + file.getFullPathName() + "'";
-}
-
-/** Why a file cannot be written there, or an empty string. */
-juce::String unwritableReason (const juce::File& target)
-{
-    if (target.isDirectory())
-        return "cannot write " + quoted (target) + ": it is a folder";
-
-    if (! target.getParentDirectory().isDirectory())
-        return "cannot write " + quoted (target) + ": its folder does not exist";
-
-    return {};
-}
-
 /** Reads a whole file that must exist; the reason in one line if it cannot. */
 juce::Result readFile (const juce::File& file, const juce::String& what, juce::MemoryBlock& bytes)
 {
@@ -35,12 +20,11 @@ juce::Result readFile (const juce::File& file, const juce::String& what, juce::M
     return juce::Result::ok();
 }
 
-/** Writes the bytes beside the target and moves them over it when complete. */
+/** Writes the bytes beside the target and moves them over it when complete.
+    Whether the target's place can be written at all was checked before the
+    command wrote anything (OutputPlaces.h). */
 juce::Result replaceFileWith (const juce::File& target, const void* data, size_t size)
 {
-    if (const auto reason = unwritableReason (target); reason.isNotEmpty())
-        return juce::Result::fail (reason);
-
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
     {
@@ -107,9 +91,6 @@ juce::Result checkPreset (const juce::File& file)
 
 juce::Result writePreset (KestruneNebulastride& processor, const juce::File& file)
 {
-    if (const auto reason = unwritableReason (file); reason.isNotEmpty())
-        return juce::Result::fail (reason);
-
     if (! processor.savePresetFile (file))
         return juce::Result::fail ("writing the preset " + quoted (file) + " failed (is the disk full?)");
 

@@ -1,6 +1,7 @@
 #include "WavFiles.h"
 
 #include "FloatWavHeader.h"
+#include "Quoted.h"
 #include "WavChunkWalk.h"
 #include "WavFloat64Reader.h"
 #include "WavMetadataMask.h"
@@ -9,16 +10,6 @@ namespace WavFiles
 {
 namespace
 {
-juce::String quoted (const juce::String& name)
-{
-    return "'" + name + "'";
-}
-
-juce::String quoted (const juce::File& file)
-{
-    return quoted (file.getFullPathName());
-}
-
 bool isSupportedSampleFormat (const juce::AudioFormatReader& reader)
 {
     if (reader.usesFloatingPointData)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A file name or path in single quotes, as every message of the renderer
+    names files: 'path/to/file.wav'. */
+inline juce::String quoted (const juce::String& name)
+{
+    return "'" + name + "'";
+}
+
+inline juce::String quoted (const juce::File& file)
+{
+    return quoted (file.getFullPathName());
+}
