@@ -43,6 +43,8 @@ LineSet::LineSet()
     size = constructionSize;
     mask = constructionSize - 1;
     stride = constructionSize + guard;
+    for (auto& index : writeIndex)
+        index = firstWriteIndex;
     for (auto& delay : previousDelay)
         delay = 100.0f;
 }
@@ -63,7 +65,7 @@ void LineSet::resize (int sampleRate)
     stride = newSize + guard;
     for (int n = 0; n < numLines; ++n)
     {
-        writeIndex[n] = 0;
+        writeIndex[n] = firstWriteIndex;
         allpassState[n] = 0.0f;
     }
 }

@@ -26,6 +26,12 @@ struct LineSet
 
     static constexpr int guard = 16; // floats between lines: the copy of sample 0, then padding
 
+    /** Where a line's first block goes: at indices blockLength - 1 down to
+        0.  Lines are a whole number of blocks long, so every block after it
+        fills one aligned run of blockLength samples too, two whole cache
+        lines that no other block shares. */
+    static constexpr int firstWriteIndex = blockLength - 1;
+
     AlignedSamples samples; // numLines * stride
     int size = 0;
     int mask = 0;
@@ -34,13 +40,14 @@ struct LineSet
     float allpassState[numLines] {};
     float previousDelay[numLines] {};
 
-    /** Lines of 32768 samples; every last read delay 100 samples. */
+    /** Lines of 32768 samples at the first write index; every last read
+        delay 100 samples. */
     LineSet();
 
     /** Sizes every line to hold two seconds at the sample rate (a power of
         two).  Reallocates, and so runs only when the rate changes; an
-        unchanged size keeps everything.  A new size starts silent at write
-        index 0.  If the memory cannot be had, the old lines stay. */
+        unchanged size keeps everything.  A new size starts silent at the
+        first write index.  If the memory cannot be had, the old lines stay. */
     void resize (int sampleRate);
 
     /** Silences every line; write indices and last delays are kept. */
@@ -63,34 +70,4 @@ struct LineSet
     static const float* coefficientTable() noexcept;
 };
 
-/** Asks the memory system early for what lines 0..count-1 will read and
-    write two block steps from now.  A line's read region was written a
-    whole delay ago, and its write region last a whole line ago: with
-    sixteen lines that is two sets of sixteen streams through several
-    megabytes, more than the processor's own prefetchers follow, so
-    every block step would otherwise wait on memory.  The read position
-    assumes the last read delay (the delay moves by a fraction of a
-    sample per block).  Touches no value. */
-inline void prefetchAhead (const LineSet& lines, int count) noexcept
-{
-    constexpr int ahead = 2 * blockLength;
-    constexpr int floatsPerCacheLine = 16;
-
-    for (int n = 0; n < count; ++n)
-    {
-        const float* data = lines.line (n);
-        const int writeStart = lines.writeIndex[n] - ahead - (blockLength - 1); // the lowest index that step writes
-        const int readStart = writeStart + static_cast<int> (lines.previousDelay[n]);
-
-        for (int offset = 0; offset <= blockLength + 1; offset += floatsPerCacheLine)
-            __builtin_prefetch (data + ((readStart + offset) & lines.mask), 0, 3);
-        for (int offset = 0; offset < blockLength; offset += floatsPerCacheLine)
-            __builtin_prefetch (data + ((writeStart + offset) & lines.mask), 1, 3);
-    }
-
-    // GCC counts a prefetch as having no effect, finds this function pure
-    // and, its result being void, drops every call to it.  An empty volatile
-    // statement is an effect it must keep.
-    asm volatile ("");
-}
 } // namespace kestrune

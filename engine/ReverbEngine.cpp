@@ -161,7 +161,6 @@ void ReverbEngine::runBlockStep (int modeIndex) noexcept
     const auto& mode = modeForIndex (modeIndex);
     auto& c = coefficients;
 
-    prefetchAhead (network.lines, mode.numLines);
     runControlStep (mode.numTaps);
 
     network.feedbackLinear = c.feedbackLinear;

@@ -156,58 +156,130 @@ void feedLoopIntoLines (Network& net, const int* lines, int count, float gain) n
     }
 }
 
-/** The output stage, one sample at a time: low cut y = b x + s,
-    s = c x - a y, then high cut y = (1 - g) y + g x, on both channels,
-    then the width.  The four recursions are independent of each other and
-    of the line reads, so they can run interleaved with those. */
-class OutputStage
+// Two floats side by side, left and right, in a 128-bit register (every
+// x86-64 unit has one); the upper two lanes only follow along.
+typedef float Pair __attribute__ ((vector_size (4 * sizeof (float))));
+
+inline Pair bothSides (float value) noexcept
 {
-public:
-    explicit OutputStage (Network& network) noexcept
-        : net (network), job (network.output), keep (1.0f - job.highCutG),
-          lowLeft (network.lowCutState[0]), lowRight (network.lowCutState[1]),
-          highLeft (network.highCutState[0]), highRight (network.highCutState[1])
+    return Pair { value, value, value, value };
+}
+
+/** The output stage's recursions, per sample: low cut y = b x + s,
+    s = c x - a y, then high cut y = (1 - g) y + g x, left and right in the
+    lanes of one register.  They wait on themselves only, not on the line
+    reads, so they can run interleaved with those.  The caller keeps this
+    as a local: coefficients and states then live in registers through the
+    whole block. */
+struct OutputFilters
+{
+    Pair lowCutA, lowCutB, lowCutC, highCutG, keep;
+    Pair low, high;
+
+    static OutputFilters start (const Network& net) noexcept
     {
+        const auto& job = net.output;
+        return { bothSides (job.lowCutA), bothSides (job.lowCutB), bothSides (job.lowCutC),
+                 bothSides (job.highCutG), bothSides (1.0f - job.highCutG),
+                 Pair { net.lowCutState[0], net.lowCutState[1], 0.0f, 0.0f },
+                 Pair { net.highCutState[0], net.highCutState[1], 0.0f, 0.0f } };
     }
 
-    void step (int k) noexcept
+    /** Sample k of the waiting signals; its filtered left and right go to
+        filtered[k][0] and filtered[k][1]. */
+    void step (const Network::PendingOutput& job, int k, float (*filtered)[4]) noexcept
     {
-        const float inLeft = job.left.s[k], inRight = job.right.s[k];
-        const float cutLeft = job.lowCutB * inLeft + lowLeft;
-        const float cutRight = job.lowCutB * inRight + lowRight;
-        lowLeft = job.lowCutC * inLeft - job.lowCutA * cutLeft;
-        lowRight = job.lowCutC * inRight - job.lowCutA * cutRight;
-        highLeft = keep * highLeft + job.highCutG * cutLeft;
-        highRight = keep * highRight + job.highCutG * cutRight;
-        filteredLeft[k] = highLeft;
-        filteredRight[k] = highRight;
+        const Pair in { job.left.s[k], job.right.s[k], 0.0f, 0.0f };
+        const Pair cut = lowCutB * in + low;
+        low = lowCutC * in - lowCutA * cut;
+        high = keep * high + highCutG * cut;
+        __builtin_memcpy (filtered[k], &high, sizeof (high));
     }
 
     /** Stores the filter states and writes the wet blocks. */
-    void finish() noexcept
+    void finish (Network& net, const float (*filtered)[4]) const noexcept
     {
-        net.lowCutState[0] = lowLeft;
-        net.lowCutState[1] = lowRight;
-        net.highCutState[0] = highLeft;
-        net.highCutState[1] = highRight;
+        net.lowCutState[0] = low[0];
+        net.lowCutState[1] = low[1];
+        net.highCutState[0] = high[0];
+        net.highCutState[1] = high[1];
 
         // Width: +100 % keeps the channels, 0 % sums them, -100 % swaps them.
+        auto& job = net.output;
         for (int k = 0; k < blockLength; ++k)
         {
-            const float scaledLeft = filteredLeft[k] * job.widthA;
-            const float scaledRight = filteredRight[k] * job.widthA;
-            net.wet[0].s[k] = filteredRight[k] * job.widthB + scaledLeft;
-            net.wet[1].s[k] = filteredLeft[k] * job.widthB + scaledRight;
+            const float left = filtered[k][0], right = filtered[k][1];
+            const float scaledLeft = left * job.widthA;
+            const float scaledRight = right * job.widthA;
+            net.wet[0].s[k] = right * job.widthB + scaledLeft;
+            net.wet[1].s[k] = left * job.widthB + scaledRight;
         }
         job.pending = false;
     }
+};
+
+/** What the line reads and writes of two block steps from now will touch,
+    asked of the memory system a little at a time while this step's reads
+    run.  A line's read region was written a whole delay ago and its write
+    region a whole line ago: sixteen lines make two sets of sixteen streams
+    through several megabytes, more than the processor's own prefetchers
+    follow, so without this every block step would wait on memory.  Asked
+    for all at once, the requests would queue up behind each other and
+    stall the reads; spread over the samples of the recursion they are
+    hidden in it.  The read region assumes this step's target delay (the
+    delay moves by a fraction of a sample per block). */
+class LinesAhead
+{
+public:
+    // Per line three cache lines of the 34 samples read (wherever they
+    // start), two of the 32 written (they start on a 128-byte boundary).
+    static constexpr int perLine = 5;
+    static constexpr int perSample = 3;
+    static constexpr int slots = perSample * blockLength;
+    static_assert (slots >= perLine * LineSet::numLines, "every address gets its turn within one block");
+
+    LinesAhead (const LineSet& lines, const float* targetDelay, int count) noexcept
+    {
+        int used = 0;
+        for (int n = 0; n < count; ++n, used += perLine)
+            addressesOf (lines, n, targetDelay[n], address + used);
+
+        // The unused turns repeat the last address: asking again for what
+        // is on its way costs next to nothing, and the loop needs no test.
+        for (const float* last = used > 0 ? address[used - 1] : lines.line (0); used < slots; ++used)
+            address[used] = last;
+    }
+
+    void requestFor (int k) const noexcept
+    {
+        for (int i = 0; i < perSample; ++i)
+            __builtin_prefetch (address[perSample * k + i], 0, 3);
+    }
+
+    /** All of line n's at once, for a loop that reads one line at a time. */
+    static void requestLine (const LineSet& lines, int n, float targetDelay) noexcept
+    {
+        const float* lineAddress[perLine];
+        addressesOf (lines, n, targetDelay, lineAddress);
+        for (const float* a : lineAddress)
+            __builtin_prefetch (a, 0, 3);
+    }
 
 private:
-    Network& net;
-    Network::PendingOutput& job;
-    const float keep;
-    float lowLeft, lowRight, highLeft, highRight;
-    alignas (64) float filteredLeft[blockLength], filteredRight[blockLength];
+    static void addressesOf (const LineSet& lines, int n, float targetDelay, const float** out) noexcept
+    {
+        constexpr int ahead = 2 * blockLength;
+        constexpr int floatsPerCacheLine = 16;
+        const float* data = lines.line (n);
+        const int writeStart = lines.writeIndex[n] - ahead - (blockLength - 1);
+        const int readStart = writeStart + static_cast<int> (targetDelay);
+        for (int i = 0; i < 3; ++i)
+            *out++ = data + ((readStart + i * floatsPerCacheLine) & lines.mask);
+        for (int i = 0; i < 2; ++i)
+            *out++ = data + ((writeStart + i * floatsPerCacheLine) & lines.mask);
+    }
+
+    const float* address[slots];
 };
 
 /** A line's read target for this block step.  A read after this block's
@@ -267,46 +339,60 @@ inline __mmask16 usedLanes (int count) noexcept
     return static_cast<__mmask16> ((1u << count) - 1u);
 }
 
-/** One block step's delay ramp, worked out before any sample is read: per
-    sample k and line (lane), the delay and its whole part, and over the
-    block the least and the greatest whole part.  Knowing the whole parts
-    in advance tells whether the lines can be read as windows. */
-struct DelayRamp
+/** One block step's delay ramp, sample by sample: per line (lane) the
+    delay moves on by a fixed step, and its whole and fractional parts give
+    the read position and the allpass coefficient. */
+class DelayRamp
 {
-    alignas (64) float delay[blockLength][16];
-    alignas (64) int whole[blockLength][16];
-    __m512i lowest, highest;
+public:
+    DelayRamp (__m512 start, __m512 stepPerSample) noexcept : delay (start), step (stepPerSample) {}
 
-    DelayRamp (__m512 start, __m512 step) noexcept
+    /** Moves on to the next sample's delay and returns its whole part. */
+    __m512i next() noexcept
     {
-        __m512 d = start;
-        __m512i least = _mm512_set1_epi32 (0x7fffffff), greatest = _mm512_set1_epi32 (-0x7fffffff - 1);
-
-        for (int k = 0; k < blockLength; ++k)
-        {
-            d = _mm512_add_ps (d, step);
-            const __m512i wholePart = _mm512_cvttps_epi32 (d);
-            _mm512_store_ps (delay[k], d);
-            _mm512_store_si512 (whole[k], wholePart);
-            least = _mm512_min_epi32 (least, wholePart);
-            greatest = _mm512_max_epi32 (greatest, wholePart);
-        }
-        lowest = least;
-        highest = greatest;
+        delay = _mm512_add_ps (delay, step);
+        return _mm512_cvttps_epi32 (delay);
     }
 
-    /** The allpass coefficient of sample k's fractional delay: the table
-        entry (1 - i/256) / (1 + i/256), at most 0.99.  Both sides of the
-        quotient are exact, so (256 - i) / (256 + i) is the very same float. */
-    __m512 coefficient (int k) const noexcept
+    /** The allpass coefficient of the current delay, whose whole part is
+        `whole`: the table entry (1 - i/256) / (1 + i/256) of its fraction,
+        at most 0.99.  Both sides of the quotient are exact, so
+        (256 - i) / (256 + i) is the very same float. */
+    __m512 coefficient (__m512i whole) const noexcept
     {
         const __m512 scale256 = _mm512_set1_ps (256.0f);
-        const __m512 d = _mm512_load_ps (delay[k]);
-        const __m512 fraction = _mm512_sub_ps (d, _mm512_cvtepi32_ps (_mm512_load_si512 (whole[k])));
+        const __m512 fraction = _mm512_sub_ps (delay, _mm512_cvtepi32_ps (whole));
         const __m512i entry = _mm512_and_si512 (_mm512_cvttps_epi32 (_mm512_mul_ps (fraction, scale256)), _mm512_set1_epi32 (255));
         const __m512 i = _mm512_cvtepi32_ps (entry);
         return _mm512_min_ps (_mm512_div_ps (_mm512_sub_ps (scale256, i), _mm512_add_ps (scale256, i)), _mm512_set1_ps (0.99f));
     }
+
+    /** The lanes whose whole parts over the block are all `base` or
+        base + 1, found before the ramp runs.  Adding a step of one sign
+        never turns the delay back, so the whole parts move one way from
+        that of the first sample; over the 31 steps after it the delay
+        moves by less than 31 |step| plus half a unit in the last place per
+        addition.  Where that is below one sample the whole parts lie within
+        one of the first's, below it when the delay falls.  The unit in the
+        last place is that of the largest magnitude the ramp can reach.
+        A bound that is not a number leaves its lane out. */
+    static __mmask16 withinOneSample (__m512 start, __m512 stepPerSample, __m512 target, __m512i& base) noexcept
+    {
+        const __m512 first = _mm512_add_ps (start, stepPerSample);
+        const __mmask16 falling = _mm512_cmp_ps_mask (stepPerSample, _mm512_setzero_ps(), _CMP_LT_OQ);
+        base = _mm512_mask_sub_epi32 (_mm512_cvttps_epi32 (first), falling, _mm512_cvttps_epi32 (first), _mm512_set1_epi32 (1));
+
+        const __m512 one = _mm512_set1_ps (1.0f);
+        const __m512 largest = _mm512_add_ps (_mm512_max_ps (_mm512_abs_ps (start), _mm512_abs_ps (target)), one);
+        const __m512 unitInLastPlace = _mm512_scalef_ps (one, _mm512_sub_ps (_mm512_getexp_ps (largest), _mm512_set1_ps (23.0f)));
+        const __m512 drift = _mm512_add_ps (_mm512_mul_ps (_mm512_abs_ps (stepPerSample), _mm512_set1_ps (32.0f)),
+                                            _mm512_mul_ps (unitInLastPlace, _mm512_set1_ps (16.0f)));
+        return _mm512_cmp_ps_mask (drift, _mm512_set1_ps (0.999f), _CMP_LT_OQ);
+    }
+
+private:
+    __m512 delay;
+    const __m512 step;
 };
 
 /** Each sample x[index] and the one after it, fetched together as one
@@ -334,15 +420,14 @@ struct ReadOrigins
 class GatheredReads
 {
 public:
-    GatheredReads (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& delayRamp) noexcept
+    GatheredReads (const LineSet& lines, const ReadOrigins& origins) noexcept
         : data (lines.samples.get()), mask (_mm512_set1_epi32 (lines.mask)), lineStart (origins.lineStart),
-          position (origins.writeIndex), ramp (delayRamp)
+          position (origins.writeIndex)
     {
     }
 
-    void next (int k, __m512& x0, __m512& x1) noexcept
+    void next (int, __m512i whole, __m512& x0, __m512& x1) noexcept
     {
-        const __m512i whole = _mm512_load_si512 (ramp.whole[k]);
         gatherPairs (data, _mm512_add_epi32 (_mm512_and_si512 (_mm512_add_epi32 (whole, position), mask), lineStart), x0, x1);
         position = _mm512_sub_epi32 (position, _mm512_set1_epi32 (1));
     }
@@ -351,21 +436,20 @@ private:
     const float* data;
     const __m512i mask, lineStart;
     __m512i position;
-    const DelayRamp& ramp;
 };
 
 /** The read when no delay moves by more than one whole sample over the
     block, which is the common case: a steady delay, or one under the slow
     modulation.  Sample k of a line then reads x[i] and x[i + 1] with
-    i = lowest + writeIndex - k + (0 or 1), where lowest is the least whole
-    part of its delay over the block, so the block step of a line reads only
-    from the 34 consecutive samples starting at lowest + writeIndex - 31.
-    Those windows are loaded whole and turned sample-major, row j holding
-    window sample j of every line; sample k then takes rows 31 - k and
-    32 - k, or the two above them in the lanes whose whole part is the
-    greater one.  A plain load and two blends per sample, where the general
-    read needs two gathers.  The samples are the very same ones, so the
-    output is too.
+    i = base + writeIndex - k + (0 or 1), base being a whole part that every
+    delay of the block has or exceeds by one (DelayRamp::withinOneSample),
+    so the block step of a line reads only from the 34 consecutive samples
+    starting at base + writeIndex - 31.  Those windows are loaded whole and
+    turned sample-major, row j holding window sample j of every line;
+    sample k then takes rows 31 - k and 32 - k, or the two above them in
+    the lanes whose whole part is the greater one.  A plain load and two
+    blends per sample, where the general read needs two gathers.  The
+    samples are the very same ones, so the output is too.
 
     Only for windows that lie inside their line, the last sample's pair
     being the copy of the first just past it (see LineSet); a window that
@@ -375,25 +459,22 @@ class WindowedReads
 public:
     static constexpr int windowLength = blockLength + 2;
 
-    /** Whether every line in use can be read this way in this block step. */
-    static bool apply (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& ramp, int count) noexcept
+    /** Whether every line in use can be read this way in this block step,
+        given the lanes whose delays stay within one sample of `base`. */
+    static bool apply (const LineSet& lines, const ReadOrigins& origins, __m512i base, __mmask16 steady, int count) noexcept
     {
-        const __m512i one = _mm512_set1_epi32 (1);
         const __mmask16 used = usedLanes (count);
-        // The whole parts lie within one of each other (as unsigned: the
-        // difference of the greatest and least is never negative).
-        const __mmask16 steady = _mm512_cmple_epu32_mask (_mm512_sub_epi32 (ramp.highest, ramp.lowest), one);
         // The window's last pair starts at most at the line's last sample.
-        const __mmask16 inside = _mm512_cmple_epi32_mask (windowOffsets (lines, origins, ramp),
+        const __mmask16 inside = _mm512_cmple_epi32_mask (windowOffsets (lines, origins, base),
                                                           _mm512_set1_epi32 (lines.size - windowLength + 1));
         return (steady & inside & used) == used;
     }
 
-    WindowedReads (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& delayRamp, int count) noexcept
-        : ramp (delayRamp), lowest (delayRamp.lowest)
+    WindowedReads (const LineSet& lines, const ReadOrigins& origins, __m512i base, int count) noexcept
+        : lowest (base)
     {
         alignas (64) int start[16];
-        _mm512_store_si512 (start, _mm512_add_epi32 (windowOffsets (lines, origins, ramp), origins.lineStart));
+        _mm512_store_si512 (start, _mm512_add_epi32 (windowOffsets (lines, origins, base), origins.lineStart));
 
         const float* data = lines.samples.get();
         for (int half = 0; half < 2; ++half)
@@ -416,10 +497,10 @@ public:
         middle = row32;
     }
 
-    void next (int k, __m512& x0, __m512& x1) noexcept
+    void next (int k, __m512i whole, __m512& x0, __m512& x1) noexcept
     {
         const __m512 below = _mm512_load_ps (rows[blockLength - 1 - k]);
-        const __mmask16 higher = _mm512_cmpneq_epi32_mask (_mm512_load_si512 (ramp.whole[k]), lowest);
+        const __mmask16 higher = _mm512_cmpneq_epi32_mask (whole, lowest);
         x0 = _mm512_mask_blend_ps (higher, below, middle);
         x1 = _mm512_mask_blend_ps (higher, middle, above);
         above = middle;
@@ -428,35 +509,44 @@ public:
 
 private:
     /** Per lane, where in its line the window starts. */
-    static __m512i windowOffsets (const LineSet& lines, const ReadOrigins& origins, const DelayRamp& ramp) noexcept
+    static __m512i windowOffsets (const LineSet& lines, const ReadOrigins& origins, __m512i base) noexcept
     {
-        const __m512i first = _mm512_add_epi32 (ramp.lowest, _mm512_sub_epi32 (origins.writeIndex, _mm512_set1_epi32 (blockLength - 1)));
+        const __m512i first = _mm512_add_epi32 (base, _mm512_sub_epi32 (origins.writeIndex, _mm512_set1_epi32 (blockLength - 1)));
         return _mm512_and_si512 (first, _mm512_set1_epi32 (lines.mask));
     }
 
-    const DelayRamp& ramp;
     const __m512i lowest;
     __m512 middle, above; // rows 32 - k and 33 - k before sample k
     alignas (64) float rows[blockLength][16];
 };
 
-/** The allpass recursion along the block, with the reads of `reads` and
-    the waiting output stage's filters running alongside.  Returns the
-    final state. */
+/** The allpass recursion along the block, with the reads of `reads`, the
+    waiting output stage's filters and the requests for the lines ahead
+    running alongside.  Returns the final state. */
 template <bool withOutput, typename Reads>
-inline __m512 interpolate (Reads& reads, const DelayRamp& ramp, __m512 y, OutputStage& output,
+inline __m512 interpolate (Reads& reads, DelayRamp ramp, __m512 y, Network& net, const LinesAhead& ahead,
                            float (&results)[blockLength][16]) noexcept
 {
+    OutputFilters filters;
+    alignas (16) float filtered[blockLength][4];
+    if constexpr (withOutput)
+        filters = OutputFilters::start (net);
+
     for (int k = 0; k < blockLength; ++k)
     {
+        const __m512i whole = ramp.next();
         __m512 x0, x1;
-        reads.next (k, x0, x1);
-        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), ramp.coefficient (k)), x1);
+        reads.next (k, whole, x0, x1);
+        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), ramp.coefficient (whole)), x1);
         _mm512_store_ps (results[k], y);
 
         if constexpr (withOutput)
-            output.step (k);
+            filters.step (net.output, k, filtered);
+        ahead.requestFor (k);
     }
+
+    if constexpr (withOutput)
+        filters.finish (net, filtered);
     return y;
 }
 
@@ -464,7 +554,6 @@ template <bool withOutput>
 void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
     LineSet& lines = net.lines;
-    OutputStage output (net);
     alignas (64) float target[16], previous[16], state[16];
     alignas (64) int start[16], writeIndex[16];
 
@@ -479,26 +568,27 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
         writeIndex[n] = used ? lines.writeIndex[n] : 0;
     }
 
-    const __m512 step = _mm512_mul_ps (_mm512_sub_ps (_mm512_load_ps (target), _mm512_load_ps (previous)), _mm512_set1_ps (0.03125f));
-    const DelayRamp ramp (_mm512_load_ps (previous), step);
+    const LinesAhead ahead (lines, target, count);
+    const __m512 from = _mm512_load_ps (previous), to = _mm512_load_ps (target);
+    const __m512 step = _mm512_mul_ps (_mm512_sub_ps (to, from), _mm512_set1_ps (0.03125f));
+    const DelayRamp ramp (from, step);
     const ReadOrigins origins { _mm512_load_si512 (writeIndex), _mm512_load_si512 (start) };
     __m512 y = _mm512_load_ps (state);
 
     alignas (64) float results[blockLength][16];
 
-    if (WindowedReads::apply (lines, origins, ramp, count))
+    __m512i base;
+    const __mmask16 steady = DelayRamp::withinOneSample (from, step, to, base);
+    if (WindowedReads::apply (lines, origins, base, steady, count))
     {
-        WindowedReads reads (lines, origins, ramp, count);
-        y = interpolate<withOutput> (reads, ramp, y, output, results);
+        WindowedReads reads (lines, origins, base, count);
+        y = interpolate<withOutput> (reads, ramp, y, net, ahead, results);
     }
     else
     {
-        GatheredReads reads (lines, origins, ramp);
-        y = interpolate<withOutput> (reads, ramp, y, output, results);
+        GatheredReads reads (lines, origins);
+        y = interpolate<withOutput> (reads, ramp, y, net, ahead, results);
     }
-
-    if constexpr (withOutput)
-        output.finish();
 
     alignas (64) float finalState[16];
     _mm512_store_ps (finalState, y);
@@ -560,7 +650,6 @@ template <bool withOutput>
 void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
     LineSet& lines = net.lines;
-    OutputStage output (net);
     alignas (32) float target[16], previous[16], state[16];
     alignas (32) int start[16], writeIndex[16];
 
@@ -590,6 +679,12 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
         lineStart[g] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (start + 8 * g));
         position[g] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (writeIndex + 8 * g));
     }
+
+    const LinesAhead ahead (lines, target, count);
+    OutputFilters filters;
+    alignas (16) float filtered[blockLength][4];
+    if constexpr (withOutput)
+        filters = OutputFilters::start (net);
 
     alignas (32) float results[2][blockLength][8];
 
@@ -623,11 +718,12 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
         }
 
         if constexpr (withOutput)
-            output.step (k);
+            filters.step (net.output, k, filtered);
+        ahead.requestFor (k);
     }
 
     if constexpr (withOutput)
-        output.finish();
+        filters.finish (net, filtered);
 
     alignas (32) float finalState[16];
     _mm256_store_ps (finalState, y[0]);
@@ -677,6 +773,7 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
     for (int n = 0; n < count; ++n)
     {
         const float target = readTarget (net, n, readAfterWrite);
+        LinesAhead::requestLine (lines, n, target);
         const float step = (target - lines.previousDelay[n]) * 0.03125f;
         float delay = lines.previousDelay[n];
         float y = lines.allpassState[n];
@@ -728,20 +825,18 @@ void runAllpassStage (Network& net, const int* lines, int count, float c) noexce
 
 void sumEchoTaps (Network& net, int numLines, float tapGain) noexcept
 {
-    float* left = net.q[0].s;
-    float* right = net.q[1].s;
-    for (int k = 0; k < blockLength; ++k)
-        left[k] = right[k] = 0.0f;
-
-    for (int pair = 0; pair < numLines / 2; ++pair)
+    // A stretch of samples at a time, its sums kept in registers over all
+    // the lines.
+    for (int chunk = 0; chunk < blockLength; chunk += vectorWidth)
     {
-        const float* even = net.p[2 * pair].s;
-        const float* odd = net.p[2 * pair + 1].s;
-        for (int k = 0; k < blockLength; ++k)
+        Vector left {}, right {};
+        for (int pair = 0; pair < numLines / 2; ++pair)
         {
-            left[k] = even[k] * tapGain + left[k];
-            right[k] = odd[k] * tapGain + right[k];
+            left = loadVector (net.p[2 * pair].s + chunk) * tapGain + left;
+            right = loadVector (net.p[2 * pair + 1].s + chunk) * tapGain + right;
         }
+        storeVector (net.q[0].s + chunk, left);
+        storeVector (net.q[1].s + chunk, right);
     }
 }
 
@@ -762,10 +857,11 @@ void runOutputStage (Network& net) noexcept
     if (! net.output.pending)
         return;
 
-    OutputStage stage (net);
+    auto filters = OutputFilters::start (net);
+    alignas (16) float filtered[blockLength][4];
     for (int k = 0; k < blockLength; ++k)
-        stage.step (k);
-    stage.finish();
+        filters.step (net.output, k, filtered);
+    filters.finish (net, filtered);
 }
 
 void captureInput (Network& net, int pos, const float* inL, const float* inR, int n) noexcept
