@@ -25,7 +25,9 @@ namespace
     whole parts over the block are at least lowestWhole; the write index
     is chosen so that the 34 samples the block would read as a window
     start at windowStart in every line (negative: counted back from the
-    line's end, so -33 ends on the last sample). */
+    line's end, so -33 ends on the last sample).  Delays far down a long
+    line have a coarse last place: there the rounding of the ramp's 32
+    additions comes close to the one-sample limit. */
 struct ReadCase
 {
     const char* name;
@@ -33,6 +35,7 @@ struct ReadCase
     float startDelay, endDelay;
     int lowestWhole;
     int windowStart;
+    int sampleRate = 8000; // 8000: lines of 16384 samples; 96000: 262144
 };
 
 const ReadCase readCases[] = {
@@ -40,6 +43,7 @@ const ReadCase readCases[] = {
     { "delay rises by one sample", 16, 100.6f, 101.4f, 100, 4000 },
     { "delay falls by one sample", 16, 101.4f, 100.6f, 100, 4000 },
     { "delay moves by two samples", 16, 100.5f, 102.5f, 100, 4000 },
+    { "delay moves by 1.2 samples over three whole parts", 16, 100.9f, 102.1f, 100, 4000 },
     { "delay falls by four samples", 16, 104.5f, 100.5f, 100, 4000 },
     { "window at the line's start", 16, 101.4f, 100.6f, 100, 0 },
     { "window ends on the last sample", 16, 101.4f, 100.6f, 100, -33 },
@@ -48,6 +52,10 @@ const ReadCase readCases[] = {
     { "window wraps before the start", 16, 100.25f, 100.75f, 100, -1 },
     { "eight lines", 8, 100.6f, 101.4f, 100, 4000 },
     { "four lines at the last sample", 4, 101.4f, 100.6f, 100, -33 },
+    { "long delay rising across a power of two", 16, 131071.6f, 131072.3f, 131071, 4000, 96000 },
+    { "long delay close to the limit", 16, 190000.2f, 190000.9f, 190000, 4000, 96000 },
+    { "long delay falling by less than one", 16, 190001.4f, 190000.6f, 190000, 4000, 96000 },
+    { "long delay rising by one", 16, 190000.5f, 190001.5f, 190000, 4000, 96000 },
 };
 
 /** A network on `unit` whose lines hold noise (each line with the copy of
@@ -58,7 +66,7 @@ std::unique_ptr<Network> networkFor (VectorUnit unit, const ReadCase& c)
     auto net = std::make_unique<Network>();
     net->kernels = &kernelsFor (unit);
     LineSet& lines = net->lines;
-    lines.resize (8000); // short lines: 16384 samples
+    lines.resize (c.sampleRate);
 
     for (int n = 0; n < LineSet::numLines; ++n)
     {
