@@ -106,15 +106,21 @@ void KestruneNebulastride::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // A network driven far past full scale can still overflow.  Whatever it
     // holds then is lost anyway: it starts again from silence at once,
-    // rather than ringing on as NaN until someone presses Clear.
-    if (nonFinite::anyIn (channels.outL, n) || nonFinite::anyIn (channels.outR, n))
+    // rather than ringing on as NaN until someone presses Clear.  The
+    // guard's level measurement finds that too, in the one pass over the
+    // output that the usual, finite block needs.
+    const auto level = OutputGuard::measure (channels.outL, channels.outR, n);
+    if (level.allFinite())
+    {
+        guard.apply (level, channels.outL, channels.outR);
+    }
+    else
     {
         engine.clearAll();
         nonFinite::replaceWithSilence (channels.outL, n);
         nonFinite::replaceWithSilence (channels.outR, n);
+        guard.apply (channels.outL, channels.outR, n);
     }
-
-    guard.apply (channels.outL, channels.outR, n);
 }
 
 void KestruneNebulastride::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

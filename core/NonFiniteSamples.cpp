@@ -1,4 +1,5 @@
 #include "core/NonFiniteSamples.h"
+#include "core/WidestVectors.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,7 @@ bool isNonFinite (float x) noexcept
 
 namespace nonFinite
 {
-bool anyIn (const float* samples, int n) noexcept
+KESTRUNE_WIDEST_VECTORS bool anyIn (const float* samples, int n) noexcept
 {
     std::uint32_t found = 0;
     for (int i = 0; i < n; ++i)

@@ -1,4 +1,5 @@
 #include "core/OutputGuard.h"
+#include "core/WidestVectors.h"
 
 #include <cmath>
 
@@ -6,7 +7,7 @@ OutputGuard::OutputGuard() : threshold (std::pow (10.0f, 0.6f)) {}
 
 namespace
 {
-float rootMeanSquare (const float* samples, int n) noexcept
+KESTRUNE_WIDEST_VECTORS double sumOfSquares (const float* samples, int n) noexcept
 {
     // Eight running sums in double precision: the squares are added in a
     // different order than one by one, which a level check can afford, so
@@ -23,10 +24,14 @@ float rootMeanSquare (const float* samples, int n) noexcept
     double sum = 0.0;
     for (double partial : sums)
         sum += partial;
+    return sum;
+}
 
+float rootMeanSquare (double sumOfSquares, int n) noexcept
+{
     // For an empty block this is 0/0, not a number: it compares false below,
     // so an empty block is never counted as muted.
-    return static_cast<float> (std::sqrt (sum / static_cast<double> (n)));
+    return static_cast<float> (std::sqrt (sumOfSquares / static_cast<double> (n)));
 }
 
 float toDecibels (float rms) noexcept
@@ -35,10 +40,21 @@ float toDecibels (float rms) noexcept
 }
 } // namespace
 
-void OutputGuard::apply (float* left, float* right, int n) noexcept
+bool OutputGuard::Measurement::allFinite() const noexcept
 {
-    const float rmsLeft = rootMeanSquare (left, n);
-    const float rmsRight = rootMeanSquare (right, n);
+    return std::isfinite (sumLeft) && std::isfinite (sumRight);
+}
+
+OutputGuard::Measurement OutputGuard::measure (const float* left, const float* right, int n) noexcept
+{
+    return { sumOfSquares (left, n), sumOfSquares (right, n), n };
+}
+
+void OutputGuard::apply (const Measurement& measured, float* left, float* right) noexcept
+{
+    const int n = measured.n;
+    const float rmsLeft = rootMeanSquare (measured.sumLeft, n);
+    const float rmsRight = rootMeanSquare (measured.sumRight, n);
     levelLeftDb = toDecibels (rmsLeft);
     levelRightDb = toDecibels (rmsRight);
 

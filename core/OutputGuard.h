@@ -16,6 +16,25 @@ struct OutputGuard
 
     OutputGuard();
 
+    /** What one pass over a block finds: each channel's sum of squares. */
+    struct Measurement
+    {
+        double sumLeft = 0.0, sumRight = 0.0;
+        int n = 0;
+
+        /** Whether every sample measured was a finite number.  A NaN makes
+            its channel's sum NaN and an infinity makes it infinite, while
+            finite floats, squared and summed in double precision, stay far
+            below the largest double however many there are. */
+        bool allFinite() const noexcept;
+    };
+
+    /** Reads n samples of both channels once. */
+    static Measurement measure (const float* left, const float* right, int n) noexcept;
+
+    /** Judges the measured block and, if needed, silences it. */
+    void apply (const Measurement&, float* left, float* right) noexcept;
+
     /** Measures and, if needed, silences n samples of both channels. */
-    void apply (float* left, float* right, int n) noexcept;
+    void apply (float* left, float* right, int n) noexcept { apply (measure (left, right, n), left, right); }
 };

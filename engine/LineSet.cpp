@@ -65,7 +65,7 @@ void LineSet::resize (int sampleRate)
     stride = newSize + guard;
     for (int n = 0; n < numLines; ++n)
     {
-        writeIndex[n] = firstWriteIndex;
+        writeIndex[n] = firstWriteIndex & mask; // a line shorter than a block wraps within it
         allpassState[n] = 0.0f;
     }
 }

@@ -27,9 +27,9 @@ struct LineSet
     static constexpr int guard = 16; // floats between lines: the copy of sample 0, then padding
 
     /** Where a line's first block goes: at indices blockLength - 1 down to
-        0.  Lines are a whole number of blocks long, so every block after it
-        fills one aligned run of blockLength samples too, two whole cache
-        lines that no other block shares. */
+        0.  Lines at any usable rate are a whole number of blocks long, so
+        every block after it fills one aligned run of blockLength samples
+        too, two whole cache lines that no other block shares. */
     static constexpr int firstWriteIndex = blockLength - 1;
 
     AlignedSamples samples; // numLines * stride

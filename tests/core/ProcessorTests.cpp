@@ -85,6 +85,27 @@ TEST (Processor, OutputGuardMutesBothChannelsAboveTwelveDecibels)
     EXPECT_EQ (energyOf (left) + energyOf (right), 0.0);
 }
 
+TEST (Processor, OutputGuardMeasurementIsFiniteExactlyWhenEverySampleIs)
+{
+    // One pass over the output both levels it and tells whether the network
+    // overflowed: the largest floats must still count as finite, one NaN or
+    // infinity anywhere (in the vector body or the tail) must not.
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    struct Case { int n; int position; float value; bool rightChannel; bool finite; };
+    for (const auto& c : { Case { 4096, -1, 0.0f, false, true }, Case { 1, 0, nan, false, false },
+                           Case { 67, 66, nan, true, false }, Case { 64, 13, infinity, false, false },
+                           Case { 64, 40, -infinity, true, false }, Case { 1, 0, -largest, true, true } })
+    {
+        SCOPED_TRACE (juce::String (c.n) + " samples, " + juce::String (c.value) + " at " + juce::String (c.position));
+        std::vector<float> left ((size_t) c.n, largest), right ((size_t) c.n, -largest);
+        if (c.position >= 0)
+            (c.rightChannel ? right : left)[(size_t) c.position] = c.value;
+        EXPECT_EQ (OutputGuard::measure (left.data(), right.data(), c.n).allFinite(), c.finite);
+    }
+}
+
 TEST (Processor, HostValuesFarOutsideTheRangeNeverReachTheHostAsNaN)
 {
     // Normalized values outside 0..1 are mapped unchanged; some of them make a
