@@ -347,22 +347,26 @@ class DelayRamp
 public:
     DelayRamp (__m512 start, __m512 stepPerSample) noexcept : delay (start), step (stepPerSample) {}
 
-    /** Moves on to the next sample's delay and returns its whole part. */
-    __m512i next() noexcept
+    /** Moves on to the next sample's delay and returns it. */
+    __m512 next() noexcept
     {
         delay = _mm512_add_ps (delay, step);
-        return _mm512_cvttps_epi32 (delay);
+        return delay;
     }
 
-    /** The allpass coefficient of the current delay, whose whole part is
-        `whole`: the table entry (1 - i/256) / (1 + i/256) of its fraction,
-        at most 0.99.  Both sides of the quotient are exact, so
-        (256 - i) / (256 + i) is the very same float. */
-    __m512 coefficient (__m512i whole) const noexcept
+    /** The allpass coefficient of a delay d: the table entry
+        (1 - i/256) / (1 + i/256) of its fraction, at most 0.99.  Both sides
+        of the quotient are exact, so (256 - i) / (256 + i) is the very same
+        float.  The entry i = (int) (fraction * 256) & 255 is also
+        (int) (d * 256) & 255, without the whole part: d - (int) d and the
+        scaling by 256 are exact, and the whole part moves d * 256 by a
+        multiple of 256.  That holds up to |d| = 2^23; beyond, d is a whole
+        number and both are 0, the conversion's out-of-range value being
+        0x80000000, as it is for NaN. */
+    static __m512 coefficient (__m512 d) noexcept
     {
         const __m512 scale256 = _mm512_set1_ps (256.0f);
-        const __m512 fraction = _mm512_sub_ps (delay, _mm512_cvtepi32_ps (whole));
-        const __m512i entry = _mm512_and_si512 (_mm512_cvttps_epi32 (_mm512_mul_ps (fraction, scale256)), _mm512_set1_epi32 (255));
+        const __m512i entry = _mm512_and_si512 (_mm512_cvttps_epi32 (_mm512_mul_ps (d, scale256)), _mm512_set1_epi32 (255));
         const __m512 i = _mm512_cvtepi32_ps (entry);
         return _mm512_min_ps (_mm512_div_ps (_mm512_sub_ps (scale256, i), _mm512_add_ps (scale256, i)), _mm512_set1_ps (0.99f));
     }
@@ -426,8 +430,9 @@ public:
     {
     }
 
-    void next (int, __m512i whole, __m512& x0, __m512& x1) noexcept
+    void next (int, __m512 delay, __m512& x0, __m512& x1) noexcept
     {
+        const __m512i whole = _mm512_cvttps_epi32 (delay);
         gatherPairs (data, _mm512_add_epi32 (_mm512_and_si512 (_mm512_add_epi32 (whole, position), mask), lineStart), x0, x1);
         position = _mm512_sub_epi32 (position, _mm512_set1_epi32 (1));
     }
@@ -464,14 +469,17 @@ public:
     static bool apply (const LineSet& lines, const ReadOrigins& origins, __m512i base, __mmask16 steady, int count) noexcept
     {
         const __mmask16 used = usedLanes (count);
+        // Delays are never negative in use; with a whole part of 0 or more,
+        // next can tell the greater whole part from the delay alone.
+        const __mmask16 positive = _mm512_cmpge_epi32_mask (base, _mm512_setzero_si512());
         // The window's last pair starts at most at the line's last sample.
         const __mmask16 inside = _mm512_cmple_epi32_mask (windowOffsets (lines, origins, base),
                                                           _mm512_set1_epi32 (lines.size - windowLength + 1));
-        return (steady & inside & used) == used;
+        return (steady & inside & positive & used) == used;
     }
 
     WindowedReads (const LineSet& lines, const ReadOrigins& origins, __m512i base, int count) noexcept
-        : lowest (base)
+        : higherFrom (_mm512_cvtepi32_ps (_mm512_add_epi32 (base, _mm512_set1_epi32 (1))))
     {
         alignas (64) int start[16];
         _mm512_store_si512 (start, _mm512_add_epi32 (windowOffsets (lines, origins, base), origins.lineStart));
@@ -497,10 +505,13 @@ public:
         middle = row32;
     }
 
-    void next (int k, __m512i whole, __m512& x0, __m512& x1) noexcept
+    /** Sample k's pair at `delay`.  Its whole part is base + 1 exactly when
+        the delay is base + 1 or more: base + 1 is a float (a delay whose
+        bound allows the window is far below 2^24). */
+    void next (int k, __m512 delay, __m512& x0, __m512& x1) noexcept
     {
         const __m512 below = _mm512_load_ps (rows[blockLength - 1 - k]);
-        const __mmask16 higher = _mm512_cmpneq_epi32_mask (whole, lowest);
+        const __mmask16 higher = _mm512_cmp_ps_mask (delay, higherFrom, _CMP_GE_OQ);
         x0 = _mm512_mask_blend_ps (higher, below, middle);
         x1 = _mm512_mask_blend_ps (higher, middle, above);
         above = middle;
@@ -515,7 +526,7 @@ private:
         return _mm512_and_si512 (first, _mm512_set1_epi32 (lines.mask));
     }
 
-    const __m512i lowest;
+    const __m512 higherFrom;
     __m512 middle, above; // rows 32 - k and 33 - k before sample k
     alignas (64) float rows[blockLength][16];
 };
@@ -534,10 +545,10 @@ inline __m512 interpolate (Reads& reads, DelayRamp ramp, __m512 y, Network& net,
 
     for (int k = 0; k < blockLength; ++k)
     {
-        const __m512i whole = ramp.next();
+        const __m512 delay = ramp.next();
         __m512 x0, x1;
-        reads.next (k, whole, x0, x1);
-        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), ramp.coefficient (whole)), x1);
+        reads.next (k, delay, x0, x1);
+        y = _mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (x0, y), DelayRamp::coefficient (delay)), x1);
         _mm512_store_ps (results[k], y);
 
         if constexpr (withOutput)
@@ -694,10 +705,11 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
         {
             delay[g] = _mm256_add_ps (delay[g], step[g]);
             const __m256i whole = _mm256_cvttps_epi32 (delay[g]);
-            const __m256 fraction = _mm256_sub_ps (delay[g], _mm256_cvtepi32_ps (whole));
 
-            // (1 - i/256) / (1 + i/256) is exactly (256 - i) / (256 + i).
-            const __m256i entry = _mm256_and_si256 (_mm256_cvttps_epi32 (_mm256_mul_ps (fraction, scale256)), _mm256_set1_epi32 (255));
+            // (1 - i/256) / (1 + i/256) is exactly (256 - i) / (256 + i); the
+            // entry of the fraction is that of the delay (see the AVX-512
+            // DelayRamp::coefficient).
+            const __m256i entry = _mm256_and_si256 (_mm256_cvttps_epi32 (_mm256_mul_ps (delay[g], scale256)), _mm256_set1_epi32 (255));
             const __m256 i = _mm256_cvtepi32_ps (entry);
             const __m256 c = _mm256_min_ps (_mm256_div_ps (_mm256_sub_ps (scale256, i), _mm256_add_ps (scale256, i)), limit);
 

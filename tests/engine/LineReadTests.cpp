@@ -56,6 +56,7 @@ const ReadCase readCases[] = {
     { "long delay close to the limit", 16, 190000.2f, 190000.9f, 190000, 4000, 96000 },
     { "long delay falling by less than one", 16, 190001.4f, 190000.6f, 190000, 4000, 96000 },
     { "long delay rising by one", 16, 190000.5f, 190001.5f, 190000, 4000, 96000 },
+    { "delay across 2^23, where every float is whole", 16, 8388606.5f, 8388609.0f, 8388606, 4000 },
 };
 
 /** A network on `unit` whose lines hold noise (each line with the copy of
