@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kestrune
 {
@@ -257,8 +258,19 @@ void ReverbEngine::runControlStep (int numTaps) noexcept
     network.lfoA = c.lfoA;
     network.lfoB = c.lfoB;
     network.depth = c.depth;
+
+    // Each tap waits on the one before it: a chain of dependent multiplies
+    // that nothing else can run beside.  Once the smoothing has settled the
+    // chain gives the same taps every block, so it runs only when what it
+    // starts from has changed, bit for bit.
+    const TapChainStart start { c.delay, ratio, c.depth, numTaps };
+    if (tapsWorkedOut && std::memcmp (&start, &tapsWorkedOutFrom, sizeof (start)) == 0)
+        return;
+
     network.tap[0] = std::max (c.delay, c.depth);
     for (int k = 1; k < numTaps; ++k)
         network.tap[k] = std::max (network.tap[k - 1] * ratio, c.depth);
+    tapsWorkedOutFrom = start;
+    tapsWorkedOut = true;
 }
 } // namespace kestrune

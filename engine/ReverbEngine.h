@@ -176,6 +176,15 @@ private:
 
     float sineTable[257] {};
     ControlState control;
+
+    /** What the last taps were worked out from. */
+    struct TapChainStart
+    {
+        float delay, ratio, depth;
+        int numTaps;
+    };
+    TapChainStart tapsWorkedOutFrom {};
+    bool tapsWorkedOut = false;
     int blockPosition = 0;
 
     Network network;

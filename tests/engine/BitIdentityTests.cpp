@@ -171,3 +171,60 @@ INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity,
                                    + std::to_string (std::get<3> (info.param))
                                    + (std::get<4> (info.param) ? "_Steady" : "");
                           });
+
+// Settled taps are worked out once and kept, so each input of their chain
+// must bring them up to date on its own: the delay, the warp, the depth, and
+// how many taps the mode uses.  At DelayWarp 0 the ratio between taps is 1
+// for every number of taps, so only that number tells Capricorn's eight
+// taps, worked out at a new delay, from Gemini's sixteen.  The depth cannot
+// be snapped: it starts at 0, where it is settled, and glides last.
+TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
+{
+    const int capricorn = 7, gemini = 0;
+    const std::pair<int, float> changes[] = {
+        { delayMsIndex, 0.12f },  { delayWarpIndex, 0.0f },  { modeIndex, modeHostValue (capricorn) },
+        { delayMsIndex, 0.02f },  { modeIndex, modeHostValue (gemini) }, { delayWarpIndex, 0.9f },
+        { modDepthIndex, 1.0f }, // the later taps, shortened by the warp, sit on the depth
+    };
+    const int stretch = 3000;
+    const int length = stretch * (int) (std::size (changes) + 1);
+
+    for (auto unit : supportedVectorUnits())
+    {
+        SCOPED_TRACE (testNameOf (unit));
+        EngineUnderTest fast (48000);
+        ASSERT_TRUE (fast->useVectorUnit (unit));
+        ReferenceUnderTest plain (48000);
+
+        // Each change lands at once (delay and warp snapped), so that before
+        // and after it the chain's inputs hold still.
+        const auto change = [&] (int index, float hostValue)
+        {
+            fast.setNormalized (index, hostValue);
+            plain.setNormalized (index, hostValue);
+            fast.settle();
+            plain.engine->snapSmoothedToTargets();
+        };
+        for (const auto& setting : scenarioFor (gemini, true))
+            change (setting.index, setting.index == modDepthIndex ? 0.0f : setting.hostValue);
+
+        auto fastLeft = signal (length, 48000, 3), fastRight = signal (length, 48000, 4);
+        auto plainLeft = fastLeft, plainRight = fastRight;
+        for (int step = 0; step * stretch < length; ++step)
+        {
+            if (step > 0)
+                change (changes[step - 1].first, changes[step - 1].second);
+            const int start = step * stretch;
+            const int runMode = fast->beginCallback();
+            fast->process (runMode, fastLeft.data() + start, fastRight.data() + start, fastLeft.data() + start,
+                           fastRight.data() + start, stretch);
+            plain.process (plainLeft.data() + start, plainRight.data() + start, stretch);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (std::memcmp (&fastLeft[(size_t) i], &plainLeft[(size_t) i], sizeof (float)), 0) << "left, sample " << i;
+            ASSERT_EQ (std::memcmp (&fastRight[(size_t) i], &plainRight[(size_t) i], sizeof (float)), 0) << "right, sample " << i;
+        }
+    }
+}
