@@ -231,10 +231,12 @@ struct OutputFilters
 class LinesAhead
 {
 public:
-    // Per line three cache lines of the 34 samples read (wherever they
-    // start), two of the 32 written (they start on a 128-byte boundary).
-    static constexpr int perLine = 5;
-    static constexpr int perSample = 3;
+    // Per line the first and the last cache line of the 34 samples read
+    // (asking for the one between, where there is one, measured slower:
+    // it mostly comes along with its neighbours), and the two of the 32
+    // written (they start on a 128-byte boundary).
+    static constexpr int perLine = 4;
+    static constexpr int perSample = 2;
     static constexpr int slots = perSample * blockLength;
     static_assert (slots >= perLine * LineSet::numLines, "every address gets its turn within one block");
 
@@ -273,8 +275,8 @@ private:
         const float* data = lines.line (n);
         const int writeStart = lines.writeIndex[n] - ahead - (blockLength - 1);
         const int readStart = writeStart + static_cast<int> (targetDelay);
-        for (int i = 0; i < 3; ++i)
-            *out++ = data + ((readStart + i * floatsPerCacheLine) & lines.mask);
+        for (int i = 0; i < 2; ++i)
+            *out++ = data + ((readStart + i * 2 * floatsPerCacheLine) & lines.mask);
         for (int i = 0; i < 2; ++i)
             *out++ = data + ((writeStart + i * floatsPerCacheLine) & lines.mask);
     }
