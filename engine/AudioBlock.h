@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+ #include <sys/mman.h>
+#endif
+
 namespace kestrune
 {
 /** The engine's unit of work: 32 consecutive samples.  Aligned to a cache
@@ -39,9 +43,12 @@ public:
     bool allocate (std::size_t numSamples) noexcept
     {
         const auto bytes = ((numSamples * sizeof (float) + blockAlignment - 1) / blockAlignment) * blockAlignment;
-        auto* fresh = static_cast<float*> (std::aligned_alloc (blockAlignment, bytes));
+        const bool large = bytes >= hugePageSize;
+        auto* fresh = static_cast<float*> (std::aligned_alloc (large ? hugePageSize : blockAlignment, bytes));
         if (fresh == nullptr)
             return false;
+        if (large)
+            adviseHugePages (fresh, bytes);
         std::memset (fresh, 0, bytes);
         std::free (data);
         data = fresh;
@@ -60,6 +67,26 @@ public:
     std::size_t getSize() const noexcept { return size; }
 
 private:
+    // Megabytes of delay lines, read and written a few cache lines at a time
+    // all over: a block step touches some forty pages of 4 kB, and several
+    // instances together far more than the processor's address translation
+    // caches hold, each miss costing a walk of the page tables (two nested
+    // walks in a virtual machine).  Pages of 2 MB cover the lines with a
+    // handful.  The whole huge pages inside the array are asked for, so the
+    // memory used stays what the array needs; where the system has none to
+    // give, the advice changes nothing.
+    static constexpr std::size_t hugePageSize = std::size_t { 2 } << 20;
+
+    static void adviseHugePages (float* start, std::size_t bytes) noexcept
+    {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        ::madvise (start, bytes / hugePageSize * hugePageSize, MADV_HUGEPAGE);
+#else
+        (void) start;
+        (void) bytes;
+#endif
+    }
+
     float* data = nullptr;
     std::size_t size = 0;
 };
