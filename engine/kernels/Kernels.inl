@@ -480,8 +480,11 @@ public:
         return (steady & inside & positive & used) == used;
     }
 
-    WindowedReads (const LineSet& lines, const ReadOrigins& origins, __m512i base, int count) noexcept
-        : higherFrom (_mm512_cvtepi32_ps (_mm512_add_epi32 (base, _mm512_set1_epi32 (1))))
+    /** Rows is where the windows, turned sample-major, are kept: it lives
+        outside, so that what changes from sample to sample (the object
+        itself) can stay in registers. */
+    WindowedReads (const LineSet& lines, const ReadOrigins& origins, __m512i base, int count, float (&windowRows)[blockLength][16]) noexcept
+        : higherFrom (_mm512_cvtepi32_ps (_mm512_add_epi32 (base, _mm512_set1_epi32 (1)))), rows (windowRows)
     {
         alignas (64) int start[16];
         _mm512_store_si512 (start, _mm512_add_epi32 (windowOffsets (lines, origins, base), origins.lineStart));
@@ -494,7 +497,7 @@ public:
                 tile[n] = n < count ? _mm512_loadu_ps (data + start[n] + 16 * half) : _mm512_setzero_ps();
             transpose16 (tile);
             for (int j = 0; j < 16; ++j)
-                _mm512_store_ps (rows[16 * half + j], tile[j]);
+                _mm512_store_ps (windowRows[16 * half + j], tile[j]);
         }
 
         // The last two rows are read by samples 0 and 1 only: one gather of
@@ -529,8 +532,8 @@ private:
     }
 
     const __m512 higherFrom;
+    const float (&rows)[blockLength][16];
     __m512 middle, above; // rows 32 - k and 33 - k before sample k
-    alignas (64) float rows[blockLength][16];
 };
 
 /** The allpass recursion along the block, with the reads of `reads`, the
@@ -563,30 +566,37 @@ inline __m512 interpolate (Reads& reads, DelayRamp ramp, __m512 y, Network& net,
     return y;
 }
 
+/** The read targets of readTarget, sixteen lines at a time; 0 in the lanes
+    beyond those in use.  The absolute value plus 33, formed in single
+    precision here and in double precision there, is the same float:
+    rounding the exact double sum of two floats to float rounds it once. */
+inline __m512 readTargets (const Network& net, __mmask16 used, std::uint32_t readAfterWrite) noexcept
+{
+    const __m512 sum = _mm512_add_ps (_mm512_loadu_ps (net.tap), _mm512_loadu_ps (net.modulation));
+    const __m512 before = _mm512_add_ps (_mm512_abs_ps (sum), _mm512_set1_ps (33.0f));
+    const __m512 after = _mm512_add_ps (sum, _mm512_set1_ps (1.0f));
+    return _mm512_maskz_mov_ps (used, _mm512_mask_blend_ps (static_cast<__mmask16> (readAfterWrite), before, after));
+}
+
 template <bool withOutput>
 void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
     LineSet& lines = net.lines;
-    alignas (64) float target[16], previous[16], state[16];
-    alignas (64) int start[16], writeIndex[16];
 
-    for (int n = 0; n < 16; ++n)
-    {
-        // Lanes beyond the lines in use read line 0 at delay 0 and are dropped.
-        const bool used = n < count;
-        target[n] = used ? readTarget (net, n, readAfterWrite) : 0.0f;
-        previous[n] = used ? lines.previousDelay[n] : 0.0f;
-        state[n] = used ? lines.allpassState[n] : 0.0f;
-        start[n] = used ? n * lines.stride : 0;
-        writeIndex[n] = used ? lines.writeIndex[n] : 0;
-    }
+    // Lanes beyond the lines in use read line 0 at delay 0 and are dropped.
+    const __mmask16 used = usedLanes (count);
+    const __m512 to = readTargets (net, used, readAfterWrite);
+    const __m512 from = _mm512_maskz_loadu_ps (used, lines.previousDelay);
+    const __m512i lineNumbers = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const ReadOrigins origins { _mm512_maskz_loadu_epi32 (used, lines.writeIndex),
+                                _mm512_maskz_mullo_epi32 (used, lineNumbers, _mm512_set1_epi32 (lines.stride)) };
+    __m512 y = _mm512_maskz_loadu_ps (used, lines.allpassState);
 
+    alignas (64) float target[16];
+    _mm512_store_ps (target, to);
     const LinesAhead ahead (lines, target, count);
-    const __m512 from = _mm512_load_ps (previous), to = _mm512_load_ps (target);
     const __m512 step = _mm512_mul_ps (_mm512_sub_ps (to, from), _mm512_set1_ps (0.03125f));
     const DelayRamp ramp (from, step);
-    const ReadOrigins origins { _mm512_load_si512 (writeIndex), _mm512_load_si512 (start) };
-    __m512 y = _mm512_load_ps (state);
 
     alignas (64) float results[blockLength][16];
 
@@ -594,7 +604,8 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
     const __mmask16 steady = DelayRamp::withinOneSample (from, step, to, base);
     if (WindowedReads::apply (lines, origins, base, steady, count))
     {
-        WindowedReads reads (lines, origins, base, count);
+        alignas (64) float rows[blockLength][16];
+        WindowedReads reads (lines, origins, base, count, rows);
         y = interpolate<withOutput> (reads, ramp, y, net, ahead, results);
     }
     else
@@ -602,9 +613,6 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
         GatheredReads reads (lines, origins);
         y = interpolate<withOutput> (reads, ramp, y, net, ahead, results);
     }
-
-    alignas (64) float finalState[16];
-    _mm512_store_ps (finalState, y);
 
     // Sample-major to line-major, in two 16 x 16 tiles.
     for (int half = 0; half < 2; ++half)
@@ -617,11 +625,8 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
             _mm512_store_ps (net.p[n].s + 16 * half, tile[n]);
     }
 
-    for (int n = 0; n < count; ++n)
-    {
-        lines.allpassState[n] = finalState[n];
-        lines.previousDelay[n] = target[n];
-    }
+    _mm512_mask_storeu_ps (lines.allpassState, used, y);
+    _mm512_mask_storeu_ps (lines.previousDelay, used, to);
 }
 
 /** The reads, with the waiting output stage's filters running alongside. */
