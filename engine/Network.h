@@ -56,8 +56,19 @@ struct Network
     struct PendingOutput
     {
         bool pending = false;
-        AudioBlock left {}, right {};
+        // Left and right side by side, sample by sample, so that the
+        // filters take each sample's pair in one load.
+        alignas (blockAlignment) float frames[blockLength][2] {};
         float lowCutA = 0.0f, lowCutB = 1.0f, lowCutC = 0.0f, highCutG = 1.0f, widthA = 1.0f, widthB = 0.0f;
+
+        void hold (const AudioBlock& left, const AudioBlock& right) noexcept
+        {
+            for (int k = 0; k < blockLength; ++k)
+            {
+                frames[k][0] = left.s[k];
+                frames[k][1] = right.s[k];
+            }
+        }
     } output;
 
     /** The vector code this network runs on (SSE2, AVX2 or AVX-512). */

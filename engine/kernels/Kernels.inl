@@ -13,6 +13,7 @@
 #include "engine/kernels/NetworkKernels.h"
 
 #include <cstdint>
+#include <emmintrin.h>
 
 #if defined(__AVX2__) || defined(__AVX512F__)
  #include <immintrin.h>
@@ -189,7 +190,7 @@ struct OutputFilters
         filtered[k][0] and filtered[k][1]. */
     void step (const Network::PendingOutput& job, int k, float (*filtered)[4]) noexcept
     {
-        const Pair in { job.left.s[k], job.right.s[k], 0.0f, 0.0f };
+        const Pair in = (Pair) _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (job.frames[k])));
         const Pair cut = lowCutB * in + low;
         low = lowCutC * in - lowCutA * cut;
         high = keep * high + highCutG * cut;
@@ -454,8 +455,8 @@ private:
     starting at base + writeIndex - 31.  Those windows are loaded whole and
     turned sample-major, row j holding window sample j of every line;
     sample k then takes rows 31 - k and 32 - k, or the two above them in
-    the lanes whose whole part is the greater one.  A plain load and two
-    blends per sample, where the general read needs two gathers.  The
+    the lanes whose whole part is the greater one.  Three plain loads and
+    two blends per sample, where the general read needs two gathers.  The
     samples are the very same ones, so the output is too.
 
     Only for windows that lie inside their line, the last sample's pair
@@ -483,7 +484,7 @@ public:
     /** Rows is where the windows, turned sample-major, are kept: it lives
         outside, so that what changes from sample to sample (the object
         itself) can stay in registers. */
-    WindowedReads (const LineSet& lines, const ReadOrigins& origins, __m512i base, int count, float (&windowRows)[blockLength][16]) noexcept
+    WindowedReads (const LineSet& lines, const ReadOrigins& origins, __m512i base, int count, float (&windowRows)[windowLength][16]) noexcept
         : higherFrom (_mm512_cvtepi32_ps (_mm512_add_epi32 (base, _mm512_set1_epi32 (1)))), rows (windowRows)
     {
         alignas (64) int start[16];
@@ -506,21 +507,19 @@ public:
         const __m512i lastPairs = _mm512_add_epi32 (_mm512_load_si512 (start), _mm512_set1_epi32 (blockLength));
         __m512 row32, row33;
         gatherPairs (data, _mm512_maskz_mov_epi32 (usedLanes (count), lastPairs), row32, row33);
-        above = row33;
-        middle = row32;
+        _mm512_store_ps (windowRows[blockLength], row32);
+        _mm512_store_ps (windowRows[blockLength + 1], row33);
     }
 
     /** Sample k's pair at `delay`.  Its whole part is base + 1 exactly when
         the delay is base + 1 or more: base + 1 is a float (a delay whose
         bound allows the window is far below 2^24). */
-    void next (int k, __m512 delay, __m512& x0, __m512& x1) noexcept
+    void next (int k, __m512 delay, __m512& x0, __m512& x1) const noexcept
     {
-        const __m512 below = _mm512_load_ps (rows[blockLength - 1 - k]);
+        const __m512 middle = _mm512_load_ps (rows[blockLength - k]);
         const __mmask16 higher = _mm512_cmp_ps_mask (delay, higherFrom, _CMP_GE_OQ);
-        x0 = _mm512_mask_blend_ps (higher, below, middle);
-        x1 = _mm512_mask_blend_ps (higher, middle, above);
-        above = middle;
-        middle = below;
+        x0 = _mm512_mask_blend_ps (higher, _mm512_load_ps (rows[blockLength - 1 - k]), middle);
+        x1 = _mm512_mask_blend_ps (higher, middle, _mm512_load_ps (rows[blockLength + 1 - k]));
     }
 
 private:
@@ -532,8 +531,7 @@ private:
     }
 
     const __m512 higherFrom;
-    const float (&rows)[blockLength][16];
-    __m512 middle, above; // rows 32 - k and 33 - k before sample k
+    const float (&rows)[windowLength][16];
 };
 
 /** The allpass recursion along the block, with the reads of `reads`, the
@@ -604,7 +602,7 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
     const __mmask16 steady = DelayRamp::withinOneSample (from, step, to, base);
     if (WindowedReads::apply (lines, origins, base, steady, count))
     {
-        alignas (64) float rows[blockLength][16];
+        alignas (64) float rows[WindowedReads::windowLength][16];
         WindowedReads reads (lines, origins, base, count, rows);
         y = interpolate<withOutput> (reads, ramp, y, net, ahead, results);
     }

@@ -103,8 +103,7 @@ TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEveryt
     const auto outputOf = [&net] (const AudioBlock& left, float a, float b, float c, float g, bool withReads)
     {
         auto& job = net->output;
-        job.left = left;
-        job.right = AudioBlock {};
+        job.hold (left, AudioBlock {});
         job.lowCutA = a, job.lowCutB = b, job.lowCutC = c, job.highCutG = g, job.widthA = 1.0f, job.widthB = 0.0f;
         job.pending = true;
         if (withReads)
