@@ -43,8 +43,12 @@ public:
     bool allocate (std::size_t numSamples) noexcept
     {
         const auto bytes = ((numSamples * sizeof (float) + blockAlignment - 1) / blockAlignment) * blockAlignment;
+        // aligned_alloc wants a whole number of alignments; the rounding
+        // past the array is address space only, never touched.
         const bool large = bytes >= hugePageSize;
-        auto* fresh = static_cast<float*> (std::aligned_alloc (large ? hugePageSize : blockAlignment, bytes));
+        const auto alignment = large ? hugePageSize : blockAlignment;
+        const auto reserved = (bytes + alignment - 1) / alignment * alignment;
+        auto* fresh = static_cast<float*> (std::aligned_alloc (alignment, reserved));
         if (fresh == nullptr)
             return false;
         if (large)
