@@ -303,6 +303,14 @@ inline float readTarget (const Network& net, int n, std::uint32_t readAfterWrite
 // The recursion in y is serial along the block, so the vector versions run
 // the lines side by side, one per lane, and turn the result the right way
 // round (sample-major to line-major) at the end.
+//
+// The vector versions compute the table entry rather than load it:
+// (1 - i/256) / (1 + i/256), at most 0.99, is exactly (256 - i) / (256 + i),
+// both sides being exact.  And they take the entry from the delay itself,
+// (int) (delay * 256) & 255: delay - D and the scaling by 256 are exact, and
+// D moves delay * 256 by a multiple of 256.  That holds up to |delay| = 2^23;
+// beyond, the delay is a whole number and both entries are 0, the
+// conversion's out-of-range value being 0x80000000, as it is for NaN.
 
 #if defined(__AVX512F__)
 
@@ -357,15 +365,8 @@ public:
         return delay;
     }
 
-    /** The allpass coefficient of a delay d: the table entry
-        (1 - i/256) / (1 + i/256) of its fraction, at most 0.99.  Both sides
-        of the quotient are exact, so (256 - i) / (256 + i) is the very same
-        float.  The entry i = (int) (fraction * 256) & 255 is also
-        (int) (d * 256) & 255, without the whole part: d - (int) d and the
-        scaling by 256 are exact, and the whole part moves d * 256 by a
-        multiple of 256.  That holds up to |d| = 2^23; beyond, d is a whole
-        number and both are 0, the conversion's out-of-range value being
-        0x80000000, as it is for NaN. */
+    /** The allpass coefficient of a delay d, its table entry worked out
+        from d alone (see the interpolating read above). */
     static __m512 coefficient (__m512 d) noexcept
     {
         const __m512 scale256 = _mm512_set1_ps (256.0f);
@@ -385,9 +386,9 @@ public:
         A bound that is not a number leaves its lane out. */
     static __mmask16 withinOneSample (__m512 start, __m512 stepPerSample, __m512 target, __m512i& base) noexcept
     {
-        const __m512 first = _mm512_add_ps (start, stepPerSample);
+        const __m512i firstWhole = _mm512_cvttps_epi32 (_mm512_add_ps (start, stepPerSample));
         const __mmask16 falling = _mm512_cmp_ps_mask (stepPerSample, _mm512_setzero_ps(), _CMP_LT_OQ);
-        base = _mm512_mask_sub_epi32 (_mm512_cvttps_epi32 (first), falling, _mm512_cvttps_epi32 (first), _mm512_set1_epi32 (1));
+        base = _mm512_mask_sub_epi32 (firstWhole, falling, firstWhole, _mm512_set1_epi32 (1));
 
         const __m512 one = _mm512_set1_ps (1.0f);
         const __m512 largest = _mm512_add_ps (_mm512_max_ps (_mm512_abs_ps (start), _mm512_abs_ps (target)), one);
@@ -711,9 +712,7 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
             delay[g] = _mm256_add_ps (delay[g], step[g]);
             const __m256i whole = _mm256_cvttps_epi32 (delay[g]);
 
-            // (1 - i/256) / (1 + i/256) is exactly (256 - i) / (256 + i); the
-            // entry of the fraction is that of the delay (see the AVX-512
-            // DelayRamp::coefficient).
+            // The table entry, worked out from the delay (see above).
             const __m256i entry = _mm256_and_si256 (_mm256_cvttps_epi32 (_mm256_mul_ps (delay[g], scale256)), _mm256_set1_epi32 (255));
             const __m256 i = _mm256_cvtepi32_ps (entry);
             const __m256 c = _mm256_min_ps (_mm256_div_ps (_mm256_sub_ps (scale256, i), _mm256_add_ps (scale256, i)), limit);
