@@ -64,17 +64,101 @@ bool hasOnlyCompleteReferences (const char* p)
     return true;
 }
 
+bool isBlank (char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+/** The characters the framework's parser takes into a name, ASCII only: it
+    decides other letters by the locale, which a scan cannot know. */
+bool isNameCharacter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+const char* skipBlanks (const char* p)
+{
+    while (isBlank (*p))
+        ++p;
+    return p;
+}
+
+const char* skipName (const char* p)
+{
+    while (isNameCharacter (*p))
+        ++p;
+    return p;
+}
+
+enum class StartTag { opens, closesItself, malformed };
+
+/** Reads the start tag at `p` (just past its '<') in the framework parser's
+    own grammar: a name, then attributes written name="value" or
+    name='value', then '>' or "/>".  Anything else the parser would stop
+    reading at without failing, and read what follows as content that this
+    scan took for part of the tag; so it counts as malformed.  On success
+    `p` ends just past the tag. */
+StartTag readStartTag (const char*& p)
+{
+    auto* end = skipName (p);
+
+    if (end == p)
+        return StartTag::malformed;
+
+    for (p = end;;)
+    {
+        p = skipBlanks (p);
+
+        if (p[0] == '/' && p[1] == '>')
+        {
+            p += 2;
+            return StartTag::closesItself;
+        }
+
+        if (*p == '>')
+        {
+            ++p;
+            return StartTag::opens;
+        }
+
+        end = skipName (p);
+
+        if (end == p)
+            return StartTag::malformed;
+
+        p = skipBlanks (end);
+
+        if (*p != '=')
+            return StartTag::malformed;
+
+        p = skipBlanks (p + 1);
+        const auto quote = *p;
+
+        if (quote != '"' && quote != '\'')
+            return StartTag::malformed;
+
+        // A quoted value may hold any character, '<' and '>' included; every
+        // '&' in it has been checked to start a complete reference, which
+        // the parser reads without stepping past the closing quote.
+        p = std::strchr (p + 1, quote);
+
+        if (p == nullptr)
+            return StartTag::malformed;
+
+        ++p;
+    }
+}
+
 /** True if the markup nests no deeper than maxNestingDepth, declares no
     document type and holds nothing the framework's parser gets wrong.
 
-    The count errs on the high side of the parser's own recursion: every
-    start tag that is not self-closing opens a level, every end tag closes
-    one, whatever the names.  Comments and CDATA sections open none (the
-    parser does not descend into them), and a '>' or '<' inside a quoted
-    attribute value is not markup.  Unterminated constructs are refused
-    here; the parser would refuse them too.  Refused as well, because the
-    parser would half-read them or never return: a '<' inside a start tag
-    (a comment there ends the tag early), and any processing instruction but
+    The scan must see the text as the parser does, or markup could hide
+    from it: a comment ends at the first "-->" after its "<!--" (so "<!-->"
+    opens one without closing it), a CDATA section at the first "]]>", and a
+    start tag is read by the parser's own grammar (readStartTag).  The count
+    errs on the high side of the parser's recursion: every start tag that
+    does not close itself opens a level, every end tag closes one, whatever
+    the names.  Unterminated constructs are refused; the parser would refuse
+    them too.  Refused as well, because the parser would half-read them or
+    never return: a malformed start tag, and any processing instruction but
     the XML declaration at the very start (one followed by text inside an
     element makes the parser loop for ever).
 */
@@ -87,21 +171,19 @@ bool hasSafeMarkup (const char* text)
     {
         if (std::strncmp (p, "<!--", 4) == 0)
         {
+            p += 4;
             if (! skipPast (p, "-->"))
                 return false;
         }
         else if (std::strncmp (p, "<![CDATA[", 9) == 0)
         {
+            p += 9;
             if (! skipPast (p, "]]>"))
                 return false;
         }
         else if (p[1] == '?')
         {
-            const auto* declarationStart = text;
-            while (*declarationStart == ' ' || *declarationStart == '\t' || *declarationStart == '\r' || *declarationStart == '\n')
-                ++declarationStart;
-
-            if (p != declarationStart || std::strncmp (p, "<?xml", 5) != 0 || ! skipPast (p, "?>"))
+            if (p != skipBlanks (text) || std::strncmp (p, "<?xml", 5) != 0 || ! skipPast (p, "?>"))
                 return false;
         }
         else if (p[1] == '!')
@@ -116,38 +198,14 @@ bool hasSafeMarkup (const char* text)
         }
         else
         {
-            // A start tag: find its end, stepping over quoted values.
-            char quote = 0;
             ++p;
+            const auto tag = readStartTag (p);
 
-            for (;; ++p)
-            {
-                if (*p == 0)
-                    return false;
-
-                if (quote != 0)
-                {
-                    if (*p == quote)
-                        quote = 0;
-                }
-                else if (*p == '"' || *p == '\'')
-                {
-                    quote = *p;
-                }
-                else if (*p == '>')
-                {
-                    break;
-                }
-                else if (*p == '<')
-                {
-                    return false;
-                }
-            }
-
-            if (p[-1] != '/' && ++depth > maxNestingDepth)
+            if (tag == StartTag::malformed)
                 return false;
 
-            ++p;
+            if (tag == StartTag::opens && ++depth > maxNestingDepth)
+                return false;
         }
     }
 

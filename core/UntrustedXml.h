@@ -15,10 +15,11 @@
     document type, so such input is refused before the parser sees it.
 
     The same scan refuses what the framework's parser reads only in part
-    without saying so, or never finishes reading: a start tag that the text
-    ends in the middle of or that holds a '<', an '&' that does not start a
-    complete reference, and a processing instruction anywhere but the XML
-    declaration.  A truncated or garbled state would otherwise apply half
+    without saying so, or never finishes reading: a start tag that breaks
+    the parser's grammar (it would stop there and read the rest of the tag
+    as content) or that the text ends in the middle of, an '&' that does not
+    start a complete reference, and a processing instruction anywhere but
+    the XML declaration.  A truncated or garbled state would otherwise apply half
     its values, or hang the host.
 */
 namespace kestrune::xml

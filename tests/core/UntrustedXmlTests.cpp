@@ -56,6 +56,7 @@ TEST (UntrustedXml, MarkupInsideQuotesCommentsAndCdataIsNotCounted)
 TEST (UntrustedXml, RefusesDocumentTypesAndUnterminatedMarkup)
 {
     EXPECT_NE (parseUntrusted (R"(<?xml version="1.0" encoding="UTF-8"?> <K a="1"/>)"), nullptr);
+    EXPECT_NE (parseUntrusted ("\n<K\n  a = \"1\"\tb='2'c=\"<x>\"><!----></K>"), nullptr);
 
     const char* refused[] = {
         R"(<!DOCTYPE K [<!ENTITY e "<a>">]><K>&e;</K>)",
@@ -65,6 +66,18 @@ TEST (UntrustedXml, RefusesDocumentTypesAndUnterminatedMarkup)
         R"(<K presetName="x" Mix="0.7" <!-- c --> Feedback="0.1"/>)",
         R"(<K Mix="0.1"><?pi?>x</K>)",
         R"(<K Mix="0.1"/><?pi?>)",
+        // A start tag the parser would stop reading part way: it then reads
+        // the rest as content, where the processing instruction makes it
+        // loop for ever and nesting could hide from the count.
+        R"(<K><a x=y "<?p?>t"></K>)",
+        R"(<K><a x "<?p?>t"></K>)",
+        R"(<K a="1"b></K>)",
+        "<K \xc3\xa4=\"1\"/>",
+        "< K/>",
+        // "<!-->" opens a comment without closing it; the first "-->" after
+        // it does.  Taken for a whole comment, it would leave the processing
+        // instruction below looking quoted.
+        R"(<K><!--> <b x="--><?p?>t"/></K>)",
         "<K><!-- never closed </K>",
         "<K><![CDATA[ never closed </K>",
         R"(<K a="never closed/>)",
@@ -74,7 +87,7 @@ TEST (UntrustedXml, RefusesDocumentTypesAndUnterminatedMarkup)
     };
 
     for (const auto* text : refused)
-        EXPECT_EQ (parseUntrusted (text), nullptr) << text;
+        EXPECT_EQ (parseUntrusted (juce::String::fromUTF8 (text)), nullptr) << text;
 }
 
 TEST (UntrustedXml, BinaryBlocksNeverReadPastTheirEnd)
