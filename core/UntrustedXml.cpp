@@ -64,19 +64,17 @@ bool hasOnlyCompleteReferences (const char* p)
     return true;
 }
 
-bool isBlank (char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
 /** The characters the framework's parser takes into a name, ASCII only: it
     decides other letters by the locale, which a scan cannot know. */
 bool isNameCharacter (char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-           || c == '_' || c == '-' || c == ':' || c == '.';
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
+/** Past the blanks the parser skips (space and tab to carriage return). */
 const char* skipBlanks (const char* p)
 {
-    while (isBlank (*p))
+    while (juce::CharacterFunctions::isWhitespace (*p))
         ++p;
     return p;
 }
@@ -135,9 +133,10 @@ StartTag readStartTag (const char*& p)
         if (quote != '"' && quote != '\'')
             return StartTag::malformed;
 
-        // A quoted value may hold any character, '<' and '>' included; every
-        // '&' in it has been checked to start a complete reference, which
-        // the parser reads without stepping past the closing quote.
+        // A quoted value may hold any character, '<' and '>' included.  The
+        // parser ends it at the same quote: every '&' must also start a
+        // complete reference (hasOnlyCompleteReferences), which it reads
+        // without stepping past the closing quote.
         p = std::strchr (p + 1, quote);
 
         if (p == nullptr)
