@@ -3,9 +3,11 @@
 // (reference/), for every mode, at 44.1, 48 and 96 kHz, in host blocks of
 // 1, 31, 32, 100 and 4096 samples, with the modulation running, the delay
 // and warp gliding, the density and feedback changing, and mode changes and
-// clears in the middle of the sound; and with the delays steady.
+// clears in the middle of the sound; and with the delays steady.  Under the
+// sanitizers every pair of those settings meets at least once.
 
 #include "reference/ReverbEngine.h"
+#include "support/CoveringTable.h"
 #include "support/EngineHarness.h"
 #include "support/VectorUnitCases.h"
 
@@ -106,6 +108,17 @@ std::vector<float> signal (int length, int rate, int seed)
 
 using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */, bool /* steady */>;
 
+std::vector<Case> cases()
+{
+    const auto units = supportedVectorUnits();
+    const int rates[] { 44100, 48000, 96000 };
+    const int hostBlocks[] { 1, 31, 32, 100, 4096 };
+    std::vector<Case> all;
+    for (const auto& row : casesOver ({ (int) units.size(), numModes, 3, 5, 2 }))
+        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], row[4] == 1);
+    return all;
+}
+
 class BitIdentity : public ::testing::TestWithParam<Case> {};
 } // namespace
 
@@ -159,9 +172,7 @@ TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity,
-                          ::testing::Combine (::testing::ValuesIn (supportedVectorUnits()), ::testing::Range (0, numModes),
-                                              ::testing::Values (44100, 48000, 96000), ::testing::Values (1, 31, 32, 100, 4096),
-                                              ::testing::Bool()),
+                          ::testing::ValuesIn (cases()),
                           [] (const ::testing::TestParamInfo<Case>& info)
                           {
                               std::string name = modeTable[std::get<1> (info.param)].name;
