@@ -10,11 +10,14 @@ target_compile_options(kestrune_warnings INTERFACE
     -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual
     -Wno-deprecated-declarations)
 
+# The sanitizers' reports need only line tables (-g1) for their stack traces;
+# full debug information for the framework's sources would only slow the
+# build (the last -g option wins over the build type's -g).
 if(KESTRUNE_SANITIZER STREQUAL "thread")
-    add_compile_options(-fsanitize=thread -g -O1)
+    add_compile_options(-fsanitize=thread -g1 -O1)
     add_link_options(-fsanitize=thread)
 elseif(KESTRUNE_SANITIZER STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=address,undefined)
 elseif(KESTRUNE_SANITIZER STREQUAL "fuzzer")
     # For the fuzz targets (tests/fuzz): every object, the framework's
@@ -25,7 +28,7 @@ elseif(KESTRUNE_SANITIZER STREQUAL "fuzzer")
         message(FATAL_ERROR "KESTRUNE_SANITIZER=fuzzer needs clang: configure with CC=clang CXX=clang++")
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                        -fno-omit-frame-pointer -g)
+                        -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=address,undefined)
 elseif(NOT KESTRUNE_SANITIZER STREQUAL "")
     message(FATAL_ERROR "KESTRUNE_SANITIZER must be empty, thread, address or fuzzer")
