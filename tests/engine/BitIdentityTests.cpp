@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -114,7 +115,7 @@ std::vector<Case> cases()
     const int rates[] { 44100, 48000, 96000 };
     const int hostBlocks[] { 1, 31, 32, 100, 4096 };
     std::vector<Case> all;
-    for (const auto& row : casesOver ({ (int) units.size(), numModes, 3, 5, 2 }))
+    for (const auto& row : casesOver ({ (int) units.size(), numModes, (int) std::size (rates), (int) std::size (hostBlocks), 2 }))
         all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], row[4] == 1);
     return all;
 }

@@ -80,8 +80,8 @@ inline std::vector<std::vector<int>> everyCombinationOf (const std::vector<int>&
     return rows;
 }
 
-/** The sanitizers slow a run tenfold: there the tables meet every pair of
-    values; in the plain build they run every combination. */
+/** Under the sanitizers, where every run costs several times as much, the
+    tables meet every pair of values; the plain build runs every combination. */
 inline std::vector<std::vector<int>> casesOver (const std::vector<int>& sizes)
 {
 #if KESTRUNE_SANITIZED_TESTS
