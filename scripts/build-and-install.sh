@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything in Release (build/), installs the plug-ins for the current
-# user (~/.vst3 and ~/.lv2, replacing older copies) and the factory presets
+# user (~/.vst3, ~/.vst and ~/.lv2, replacing older copies) and the factory presets
 # (into ~/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory, and
 # as VST3 preset files into ~/.vst3/presets/Kestrune DSP, LLC/...), the
 # renderer with its manual page (scripts/install-renderer.sh: into
@@ -18,8 +18,9 @@ cmake --build "$build" -j "$jobs"
 
 artefacts="$build/KestruneNebulastride_artefacts/Release"
 
-# Copies a folder to DESTINATION/NAME. The copy is made beside the old one
-# and then swapped in, so a host never sees half a bundle or half a library.
+# Copies a folder or a file to DESTINATION/NAME. The copy is made beside the
+# old one and then swapped in, so a host never sees half a bundle or half a
+# library.
 install_folder()
 {
     local source="$1" destination="$2" name="$3"
@@ -33,6 +34,9 @@ install_folder()
 }
 
 install_folder "$artefacts/VST3/KestruneNebulastride.vst3" "$HOME/.vst3" KestruneNebulastride.vst3
+# The VST 2 plug-in is one shared object; ~/.vst is the user's folder that
+# Linux VST 2 hosts scan.
+install_folder "$artefacts/VST/KestruneNebulastride.so" "$HOME/.vst" KestruneNebulastride.so
 install_folder "$artefacts/LV2/KestruneNebulastride.lv2" "$HOME/.lv2" KestruneNebulastride.lv2
 
 # The factory presets go into the Factory folder the plug-in reads on Linux

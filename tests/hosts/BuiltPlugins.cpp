@@ -4,14 +4,30 @@
 
 namespace
 {
+/** What the host is pointed at: the VST3 and LV2 bundle folders, the VST 2
+    shared object itself. */
 juce::File bundleOf (HostFormat format)
 {
-    return juce::File (format == HostFormat::vst3 ? KESTRUNE_VST3_BUNDLE : KESTRUNE_LV2_BUNDLE);
+    switch (format)
+    {
+        case HostFormat::vst3: return juce::File (KESTRUNE_VST3_BUNDLE);
+        case HostFormat::lv2:  return juce::File (KESTRUNE_LV2_BUNDLE);
+        case HostFormat::vst2: return juce::File (KESTRUNE_VST2_BINARY);
+    }
+
+    return {};
 }
 
 juce::File binaryOf (HostFormat format)
 {
-    return juce::File (format == HostFormat::vst3 ? KESTRUNE_VST3_BINARY : KESTRUNE_LV2_BINARY);
+    switch (format)
+    {
+        case HostFormat::vst3: return juce::File (KESTRUNE_VST3_BINARY);
+        case HostFormat::lv2:  return juce::File (KESTRUNE_LV2_BINARY);
+        case HostFormat::vst2: return juce::File (KESTRUNE_VST2_BINARY);
+    }
+
+    return {};
 }
 
 /** JUCE's hosting reports a binary that cannot be opened only as "no plug-in
@@ -33,8 +49,12 @@ juce::String loaderVerdict (const juce::File& binary)
 
 std::unique_ptr<juce::AudioPluginFormat> createFormat (HostFormat format)
 {
-    if (format == HostFormat::vst3)
-        return std::make_unique<juce::VST3PluginFormat>();
+    switch (format)
+    {
+        case HostFormat::vst3: return std::make_unique<juce::VST3PluginFormat>();
+        case HostFormat::vst2: return std::make_unique<juce::VSTPluginFormat>();
+        case HostFormat::lv2:  break;
+    }
 
     return std::make_unique<juce::LV2PluginFormat>();
 }
@@ -45,7 +65,7 @@ std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& host
 {
     const auto bundle = bundleOf (format);
 
-    if (! bundle.isDirectory())
+    if (! bundle.exists())
     {
         error = "the bundle " + bundle.getFullPathName() + " does not exist";
         return nullptr;
@@ -53,7 +73,7 @@ std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& host
 
     juce::OwnedArray<juce::PluginDescription> found;
 
-    if (format == HostFormat::vst3)
+    if (format != HostFormat::lv2)
     {
         hostFormat.findAllTypesForFile (found, bundle.getFullPathName());
     }
@@ -96,7 +116,14 @@ std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& host
 
 juce::String formatName (HostFormat format)
 {
-    return format == HostFormat::vst3 ? "VST3" : "LV2";
+    switch (format)
+    {
+        case HostFormat::vst3: return "VST3";
+        case HostFormat::lv2:  return "LV2";
+        case HostFormat::vst2: return "VST2";
+    }
+
+    return {};
 }
 
 juce::String hostParameterId (HostFormat format, const juce::String& kestruneId)
@@ -106,6 +133,9 @@ juce::String hostParameterId (HostFormat format, const juce::String& kestruneId)
         const auto vstParamId = static_cast<juce::uint32> (kestruneId.hashCode()) & 0x7fffffffu;
         return juce::String (vstParamId);
     }
+
+    if (format == HostFormat::vst2)
+        return kestruneId;
 
     return juce::String ("des:") + KESTRUNE_LV2_URI + ":" + kestruneId;
 }
@@ -153,7 +183,7 @@ juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& i
 
     for (auto* parameter : instance.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == wanted)
+            if ((format == HostFormat::vst2 ? hosted->getName (1024) : hosted->getParameterID()) == wanted)
                 return parameter;
 
     return nullptr;

@@ -9,15 +9,17 @@
 enum class HostFormat
 {
     vst3,
-    lv2
+    lv2,
+    vst2
 };
 
+/** "VST3", "LV2" or "VST2". */
 juce::String formatName (HostFormat);
 
 /** Lets GoogleTest name the format in its messages. */
 inline void PrintTo (HostFormat format, std::ostream* stream)
 {
-    *stream << (format == HostFormat::vst3 ? "VST3" : "LV2");
+    *stream << formatName (format);
 }
 
 /** The ID under which a host of the given format sees one of our parameters.
@@ -27,6 +29,10 @@ inline void PrintTo (HostFormat format, std::ostream* stream)
     as text. LV2 parameters are URIs "<plug-in URI>:<ID>", which JUCE's host
     reports prefixed with "des:". Either way the host ID is derived from the
     processor's own getParameterID, so a wrong or missing ID shows up here.
+
+    A VST 2 host knows a parameter only by its index, and shows the name the
+    plug-in gives it (effGetParamName): that name is our identifier, and it
+    is what a VST 2 parameter is found by.
 */
 juce::String hostParameterId (HostFormat, const juce::String& kestruneId);
 

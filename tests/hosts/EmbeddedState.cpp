@@ -33,6 +33,26 @@ juce::Range<int> lv2StateLiteral (const juce::String& turtle)
     return close < 0 ? juce::Range<int>() : juce::Range<int> (open + 1, close);
 }
 
+/*  A bank of one opaque chunk ("FBCh"), big-endian: seven 32-bit words
+    (the container's magic and size, the kind, the format version, the
+    plug-in's ID and version, the number of programs), 128 bytes for later
+    use, the chunk's size, then the chunk. */
+constexpr size_t fxbChunkSizeOffset = 7 * 4 + 128;
+constexpr size_t fxbChunkOffset = fxbChunkSizeOffset + 4;
+
+/** The chunk inside a VST 2 bank, or an empty range if it is not one. */
+juce::Range<size_t> fxbChunk (const juce::MemoryBlock& bank)
+{
+    const auto* data = static_cast<const char*> (bank.getData());
+
+    if (bank.getSize() < fxbChunkOffset || juce::String (data, 4) != "CcnK" || juce::String (data + 8, 4) != "FBCh")
+        return {};
+
+    const auto size = (size_t) juce::ByteOrder::bigEndianInt (data + fxbChunkSizeOffset);
+    return fxbChunkOffset + size <= bank.getSize() ? juce::Range<size_t> (fxbChunkOffset, fxbChunkOffset + size)
+                                                    : juce::Range<size_t>();
+}
+
 juce::XmlElement* vst3ComponentState (juce::XmlElement& hostElement)
 {
     return hostElement.hasTagName ("VST3PluginState") ? hostElement.getChildByName ("IComponent") : nullptr;
@@ -52,6 +72,15 @@ juce::MemoryBlock extract (HostFormat format, const juce::MemoryBlock& hostState
 
         if (component == nullptr || ! decoded.fromBase64Encoding (component->getAllSubText()))
             return {};
+    }
+    else if (format == HostFormat::vst2)
+    {
+        const auto chunk = fxbChunk (hostState);
+
+        if (chunk.isEmpty())
+            return {};
+
+        decoded.append (static_cast<const char*> (hostState.getData()) + chunk.getStart(), chunk.getLength());
     }
     else
     {
@@ -91,6 +120,21 @@ juce::MemoryBlock replace (HostFormat format, const juce::MemoryBlock& hostState
         juce::MemoryBlock result;
         juce::AudioProcessor::copyXmlToBinary (*head, result);
         return result;
+    }
+
+    if (format == HostFormat::vst2)
+    {
+        const auto chunk = fxbChunk (hostState);
+
+        if (chunk.isEmpty())
+            return {};
+
+        // The header as it was, with the new chunk's size.
+        juce::MemoryBlock bank (hostState.getData(), fxbChunkOffset);
+        const auto size = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) ourBlock.getSize());
+        bank.copyFrom (&size, (int) fxbChunkSizeOffset, sizeof (size));
+        bank.append (ourBlock.getData(), ourBlock.getSize());
+        return bank;
     }
 
     const auto turtle = hostState.toString();

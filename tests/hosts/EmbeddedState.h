@@ -8,7 +8,10 @@
     keeps an XML element with the plug-in component's state in base 64 (our
     block followed by the VST3 wrapper's private trailer), and its LV2 host
     keeps a Turtle text whose "StateString" property holds our block in the
-    framework's base 64.  These find the block and put another in its place,
+    framework's base 64.  Its VST 2 host keeps a bank file of the kind
+    hosts write as .fxb: a header, then the chunk the plug-in handed over
+    (effGetChunk), which is our block.  These find the block and put another
+    in its place,
     so that tests can read and set what the processor saves.
 */
 namespace EmbeddedState

@@ -70,7 +70,8 @@ TEST_P (HostedBehaviourTest, BypassPassesTheInputThroughUntouched)
         for (int i = 0; i < input.getNumSamples(); ++i)
             input.setSample (channel, i, std::sin (0.01f * (float) (i + 1000 * channel)) * 0.5f);
 
-    // The host's own bypass switch (the VST3 wrapper's "Bypass", the inverse of LV2's "enabled" port).
+    // The host's own bypass switch (the VST3 wrapper's "Bypass", the inverse
+    // of LV2's "enabled" port, VST 2's effSetBypass).
     auto* bypass = plugin.getBypassParameter();
     ASSERT_NE (bypass, nullptr);
     bypass->setValue (1.0f);
@@ -124,8 +125,8 @@ TEST_P (HostedBehaviourTest, ASyncedDelayFollowsTheHostTempo)
     EXPECT_NEAR (echoDelayAt (120.0), 24000, 2) << "a quarter note at 120 bpm is 500 ms";
     EXPECT_NEAR (echoDelayAt (60.0), 48000, 2) << "a quarter note at 60 bpm is 1000 ms";
 
-    // The VST3 host also reads the delay in use as Delay_Ms's text.
-    if (format == HostFormat::vst3)
+    // A VST host also reads the delay in use as Delay_Ms's text.
+    if (format != HostFormat::lv2)
     {
         EXPECT_EQ (findHostedParameter (plugin, format, "Delay_Ms")->getCurrentValueAsText(), "1000.0 ms");
     }
@@ -133,7 +134,7 @@ TEST_P (HostedBehaviourTest, ASyncedDelayFollowsTheHostTempo)
     plugin.setPlayHead (nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedBehaviourTest, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedBehaviourTest, ::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                           [] (const auto& testInfo) { return formatName (testInfo.param).toStdString(); });
 
 // The layouts are the VST3 host's to choose; an LV2 bundle declares its ports
@@ -162,11 +163,15 @@ TEST (HostedVst3Behaviour, AcceptsTheThreeLayoutsAndRefusesTwoInOneOut)
     }
 }
 
-TEST (HostedVst3Behaviour, ReportsAnUnboundedTail)
+// LV2 has no word for a tail; both VST formats have one for an endless tail.
+TEST (HostedVstBehaviour, ReportsAnUnboundedTail)
 {
-    auto hosted = loadPreparedPlugin (HostFormat::vst3, sampleRate, blockSize);
-    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
-    EXPECT_EQ (hosted.instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
+    for (const auto format : { HostFormat::vst3, HostFormat::vst2 })
+    {
+        auto hosted = loadPreparedPlugin (format, sampleRate, blockSize);
+        ASSERT_NE (hosted.instance, nullptr) << formatName (format) << ": " << hosted.error;
+        EXPECT_EQ (hosted.instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity()) << formatName (format);
+    }
 }
 
 TEST (HostedLv2Behaviour, DefaultsAreTheVst3DefaultsBitForBit)

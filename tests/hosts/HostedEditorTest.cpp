@@ -61,5 +61,5 @@ TEST_P (HostedEditor, OpensOnScreenAtItsSizeWhileTheHostPlays)
     hosted.instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                           [] (const ::testing::TestParamInfo<HostFormat>& param) { return formatName (param.param).toStdString(); });

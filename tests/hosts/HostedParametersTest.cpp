@@ -32,8 +32,9 @@ protected:
         ASSERT_NE (hosted.instance, nullptr) << formatName (GetParam()) << ": " << hosted.error;
     }
 
-    /** The hosted parameters that are ours: both formats add a bypass switch
-        of their own (the VST3 wrapper's "Bypass", LV2's "enabled" port). */
+    /** The hosted parameters that are ours: every format adds a bypass
+        switch of its own (the VST3 wrapper's "Bypass", LV2's "enabled" port,
+        the VST 2 host's effSetBypass). */
     juce::Array<juce::AudioProcessorParameter*> ownParameters() const
     {
         juce::Array<juce::AudioProcessorParameter*> result;
@@ -65,27 +66,36 @@ TEST_P (HostedParametersTest, ShowsTheEighteenIdsNamesAndDefaults)
         ASSERT_NE (parameter, nullptr) << "no hosted parameter with the ID " << hostParameterId (GetParam(), expected.id);
 
         EXPECT_EQ (parameter->getName (1024), expected.id);
-        EXPECT_NEAR (parameter->getDefaultValue(), expected.defaultNormalized, defaultTolerance);
         EXPECT_NEAR (parameter->getValue(), expected.defaultNormalized, defaultTolerance);
+
+        // VST 2 has no word for a default: its hosts take a fresh instance's values.
+        if (GetParam() != HostFormat::vst2)
+            EXPECT_NEAR (parameter->getDefaultValue(), expected.defaultNormalized, defaultTolerance);
     }
 }
 
-// VST3 hosts list parameters in the plug-in's index order, which is also the
-// order that automation lanes and generic editors show. (JUCE's LV2 host
-// sorts patch parameters by URI, so the order there is alphabetical.)
-TEST (HostedVst3Parameters, KeepTheIndexOrder)
+// VST hosts list parameters in the plug-in's index order, which is also the
+// order that automation lanes and generic editors show; to a VST 2 host the
+// index is the parameter's only identity, kept in its sessions, so the order
+// may never change. (JUCE's LV2 host sorts patch parameters by URI, so the
+// order there is alphabetical.)
+TEST (HostedVstParameters, KeepTheIndexOrder)
 {
-    const auto hosted = loadBuiltPlugin (HostFormat::vst3, 48000.0, 512);
-    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+    for (const auto format : { HostFormat::vst3, HostFormat::vst2 })
+    {
+        SCOPED_TRACE (formatName (format).toStdString());
+        const auto hosted = loadBuiltPlugin (format, 48000.0, 512);
+        ASSERT_NE (hosted.instance, nullptr) << hosted.error;
 
-    const auto& parameters = hosted.instance->getParameters();
-    ASSERT_GE (parameters.size(), 18);
+        const auto& parameters = hosted.instance->getParameters();
+        ASSERT_GE (parameters.size(), 18);
 
-    for (int index = 0; index < 18; ++index)
-        EXPECT_EQ (parameters[index]->getName (1024), expectedParameters[index].id) << "index " << index;
+        for (int index = 0; index < 18; ++index)
+            EXPECT_EQ (parameters[index]->getName (1024), expectedParameters[index].id) << "index " << index;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedParametersTest,
-                          ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+                          ::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                           [] (const auto& testInfo) { return formatName (testInfo.param).toStdString(); });
 } // namespace

@@ -148,7 +148,7 @@ TEST_P (HostedProcessingTest, PlaysTheSameSamplesAsTheRenderer)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedProcessingTest,
-                          ::testing::Combine (::testing::Values (HostFormat::vst3, HostFormat::lv2),
+                          ::testing::Combine (::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                                               ::testing::ValuesIn (processingCases)),
                           [] (const auto& testInfo)
                           {

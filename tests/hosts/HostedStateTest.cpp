@@ -200,6 +200,6 @@ TEST_P (HostedStateTest, AStateWrittenByTheRendererLoadsIntoTheHost)
     EXPECT_EQ (findHostedParameter (*hosted.instance, format, "Mix")->getValue(), 0.45f);
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedStateTest, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedStateTest, ::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                           [] (const auto& testInfo) { return formatName (testInfo.param).toStdString(); });
 } // namespace

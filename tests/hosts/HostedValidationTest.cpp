@@ -134,7 +134,7 @@ TEST_P (HostedValidation, TwoInstancesSideBySideKeepToThemselves)
     EXPECT_GT (wetLevel, 0.1f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedValidation, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+INSTANTIATE_TEST_SUITE_P (Formats, HostedValidation, ::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                           [] (const ::testing::TestParamInfo<HostFormat>& param) { return formatName (param.param).toStdString(); });
 
 namespace

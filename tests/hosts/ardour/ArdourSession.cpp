@@ -32,17 +32,19 @@ std::pair<int, juce::String> run (const juce::StringArray& command)
     return { exitCode, output };
 }
 
-/** Copies a bundle, dated a minute back as an installed plug-in would be.
+/** Copies a bundle folder or a single module file, dated a minute back as
+    an installed plug-in would be.
 
-    Ardour trusts its VST3 scan cache only if it is newer than the module,
-    comparing whole seconds, so a module copied and scanned within the same
-    second would count as changed since its scan and be left out until the
-    next rescan, which only its graphical interface offers. */
+    Ardour trusts its VST3 and VST 2 scan caches only if they are newer than
+    the module, comparing whole seconds, so a module copied and scanned within
+    the same second would count as changed since its scan and be left out
+    until the next rescan, which only its graphical interface offers. */
 bool copyBundle (const juce::File& bundle, const juce::File& destinationFolder)
 {
     const auto copy = destinationFolder.getChildFile (bundle.getFileName());
 
-    if (! destinationFolder.createDirectory() || ! bundle.copyDirectoryTo (copy))
+    if (! destinationFolder.createDirectory()
+        || ! (bundle.isDirectory() ? bundle.copyDirectoryTo (copy) : bundle.copyFileTo (copy)))
         return false;
 
     const auto aMinuteAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
@@ -68,23 +70,49 @@ ArdourHome::~ArdourHome()
 
 juce::String ArdourHome::installBuiltPlugins()
 {
-    if (juce::String (KESTRUNE_ARDOUR_LUA).isEmpty() || juce::String (KESTRUNE_ARDOUR_VST3_SCANNER).isEmpty())
-        return "ardour7-lua or ardour-vst3-scanner was not found when the build was configured "
+    if (juce::String (KESTRUNE_ARDOUR_LUA).isEmpty() || juce::String (KESTRUNE_ARDOUR_VST3_SCANNER).isEmpty()
+        || juce::String (KESTRUNE_ARDOUR_VST2_SCANNER).isEmpty())
+        return "ardour7-lua, ardour-vst3-scanner or ardour-vst-scanner was not found when the build was configured "
                "(scripts/install-deps.sh installs Debian's ardour package)";
 
-    const juce::File vst3 (KESTRUNE_VST3_BUNDLE), lv2 (KESTRUNE_LV2_BUNDLE);
+    const juce::File vst3 (KESTRUNE_VST3_BUNDLE), vst2 (KESTRUNE_VST2_BINARY), lv2 (KESTRUNE_LV2_BUNDLE);
 
-    if (! copyBundle (vst3, folder.getChildFile (".vst3")) || ! copyBundle (lv2, folder.getChildFile (".lv2")))
-        return "cannot copy the built bundles into " + folder.getFullPathName();
+    if (! copyBundle (vst3, folder.getChildFile (".vst3")) || ! copyBundle (vst2, vst2Folder())
+        || ! copyBundle (lv2, folder.getChildFile (".lv2")))
+        return "cannot copy the built plug-ins into " + folder.getFullPathName();
 
-    const auto scan = run ({ "env", "HOME=" + folder.getFullPathName(), "LD_LIBRARY_PATH=/usr/lib/ardour7",
-                             KESTRUNE_ARDOUR_VST3_SCANNER, "--force",
-                             folder.getChildFile (".vst3").getChildFile (vst3.getFileName()).getFullPathName() });
+    const std::pair<juce::String, juce::File> scans[] = {
+        { KESTRUNE_ARDOUR_VST3_SCANNER, folder.getChildFile (".vst3").getChildFile (vst3.getFileName()) },
+        { KESTRUNE_ARDOUR_VST2_SCANNER, vst2Folder().getChildFile (vst2.getFileName()) },
+    };
 
-    if (scan.first != 0)
-        return "ardour-vst3-scanner failed (" + juce::String (scan.first) + "):\n" + scan.second;
+    for (const auto& [scanner, module] : scans)
+    {
+        const auto scan = run ({ "env", "HOME=" + folder.getFullPathName(), "LD_LIBRARY_PATH=/usr/lib/ardour7",
+                                 scanner, "--force", module.getFullPathName() });
+
+        if (scan.first != 0)
+            return juce::File (scanner).getFileName() + " failed (" + juce::String (scan.first) + "):\n" + scan.second;
+    }
 
     return {};
+}
+
+std::unique_ptr<juce::XmlElement> ArdourHome::scannedVst2Info() const
+{
+    const auto caches = folder.getChildFile (".cache/ardour7/vst").findChildFiles (juce::File::findFiles, false, "*.v2i");
+
+    if (caches.size() != 1)
+        return nullptr;
+
+    auto cache = juce::XmlDocument::parse (caches.getFirst());
+    auto* info = cache != nullptr ? cache->getChildByName ("VST2Info") : nullptr;
+    return info != nullptr ? std::make_unique<juce::XmlElement> (*info) : nullptr;
+}
+
+juce::File ArdourHome::vst2Folder() const
+{
+    return folder.getChildFile (".vst");
 }
 
 juce::String ArdourHome::installFactoryVst3Presets()
@@ -100,7 +128,8 @@ juce::String ArdourHome::installFactoryVst3Presets()
 
 ArdourHome::ScriptRun ArdourHome::runScript (const juce::String& scriptName, const juce::StringArray& arguments) const
 {
-    juce::StringArray command { "env", "HOME=" + folder.getFullPathName(), KESTRUNE_ARDOUR_LUA,
+    juce::StringArray command { "env", "HOME=" + folder.getFullPathName(), "LXVST_PATH=" + vst2Folder().getFullPathName(),
+                                KESTRUNE_ARDOUR_LUA,
                                 juce::File (KESTRUNE_ARDOUR_SCRIPTS).getChildFile (scriptName).getFullPathName() };
     command.addArray (arguments);
 

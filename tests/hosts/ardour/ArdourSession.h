@@ -10,9 +10,13 @@
     (ardour7-lua) with the dummy audio backend, in a home folder of its own
     that holds copies of the plug-ins this build made.
 
-    Ardour finds LV2 bundles in ~/.lv2 when it starts; VST3 bundles it only
-    loads once its scanner (ardour-vst3-scanner) has indexed them into its
-    cache, as its plug-in manager does when a user rescans.
+    Ardour finds LV2 bundles in ~/.lv2 when it starts; VST3 bundles and VST 2
+    shared objects ("LXVST" to Ardour) it only loads once its scanners
+    (ardour-vst3-scanner, ardour-vst-scanner) have indexed them into its
+    cache, as its plug-in manager does when a user rescans. Its VST 2 search
+    path leaves out ~/.vst, where the plug-in is installed, unless told
+    otherwise: the sessions get it through LXVST_PATH, as a user would set it
+    (or add the folder in Ardour's preferences).
 */
 class ArdourHome
 {
@@ -20,8 +24,8 @@ public:
     ArdourHome();
     ~ArdourHome();
 
-    /** Copies the built bundles in and indexes the VST3 one; empty if all
-        went well, else what failed. */
+    /** Copies the built plug-ins in and indexes the VST3 and VST 2 ones;
+        empty if all went well, else what failed. */
     juce::String installBuiltPlugins();
 
     /** Installs the build's VST3 preset files as scripts/install-vst3-presets.sh
@@ -42,7 +46,14 @@ public:
 
     juce::File getFolder() const { return folder; }
 
+    /** What Ardour's VST 2 scanner recorded of the plug-in in its cache: the
+        VST2Info element of the one cache file, or nullptr. */
+    std::unique_ptr<juce::XmlElement> scannedVst2Info() const;
+
 private:
+    /** Where the VST 2 plug-in is installed: ~/.vst. */
+    juce::File vst2Folder() const;
+
     juce::File folder;
 };
 

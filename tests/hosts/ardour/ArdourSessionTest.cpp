@@ -146,6 +146,72 @@ TEST_P (ArdourSessionTest, PlaysSetsParametersAndRestoresTheSession)
         << "the reloaded session does not restore the plug-in's settings";
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, ArdourSessionTest, ::testing::Values (HostFormat::vst3, HostFormat::lv2),
+// The identity of the VST 2 as Ardour's own VST 2 support reads it (its
+// scanner asks the plug-in and records the answers), with no header of ours
+// in between.
+TEST (ArdourVst2Scan, SeesTheIdentityOfAStereoEffectWithAnEditor)
+{
+    ArdourHome home;
+    const auto problem = home.installBuiltPlugins();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const auto info = home.scannedVst2Info();
+    ASSERT_NE (info, nullptr) << "no VST 2 scan cache in " << home.getFolder().getFullPathName();
+
+    const std::pair<const char*, const char*> expected[] = {
+        { "id", "1849846899" }, // 'nBls'
+        { "name", "KestruneNebulastride" },
+        { "creator", "Kestrune DSP, LLC" },
+        { "category", "Effect" },
+        { "n_inputs", "2" },
+        { "n_outputs", "2" },
+        { "n_midi_inputs", "0" },
+        { "is_instrument", "0" },
+        { "can_process_replace", "1" },
+        { "has_editor", "1" },
+    };
+
+    for (const auto& [attribute, value] : expected)
+        EXPECT_EQ (info->getStringAttribute (attribute), value) << attribute;
+}
+
+// The host's tempo, as Ardour hands it to each format (the VST 2 through its
+// time-info call and structure, the VST3 through its own process context):
+// with the delay synced to an eighth note at 97 bpm the two bounces agree
+// far below hearing (as the other sessions, they may differ in the last of a
+// glide), and at 120 bpm the VST 2 plays another delay.
+TEST (ArdourVst2Tempo, ReachesTheVst2AsItReachesTheVst3)
+{
+    ArdourHome home;
+    const auto problem = home.installBuiltPlugins();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const auto session = home.getFolder().getChildFile ("session").getFullPathName();
+    const auto recorded = home.runScript ("record-input.lua", { session });
+    ASSERT_EQ (recorded.exitCode, 0) << recorded.output;
+
+    const auto bounceAt = [&] (const juce::String& format, const juce::String& bpm)
+    {
+        const auto run = home.runScript ("tempo-bounce.lua", { session, format, bpm, "ModDepth=0", "Mix=0.8",
+                                                               "Feedback=0.6", "DelaySync=0.5", "DelayNote=0.42857143" });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+
+        for (const auto& [first, words] : run.lines)
+            if (first == "bounce" && words.size() == 3 && words[0] == "synced")
+                return readStereoPair (words[1], words[2]);
+
+        ADD_FAILURE() << "no bounce in:\n" << run.output;
+        return juce::AudioBuffer<float>();
+    };
+
+    const auto vst3 = bounceAt ("VST3", "97");
+    const auto vst2 = bounceAt ("VST2", "97");
+    ASSERT_GT (vst3.getNumSamples(), 0);
+    ASSERT_GT (rms (vst3), 1.0e-3) << "the bounce is silent";
+    EXPECT_LT (relativeDifference (vst2, vst3), tolerance) << "the VST 2 plays otherwise than the VST3 at 97 bpm";
+    EXPECT_GT (relativeDifference (bounceAt ("VST2", "120"), vst2), 0.1) << "the tempo does not reach the VST 2";
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, ArdourSessionTest, ::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                           [] (const auto& testInfo) { return formatName (testInfo.param).toStdString(); });
 } // namespace

@@ -21,8 +21,9 @@ function kestrune.take_length (track)
 end
 
 -- Calls visit (name, control) for every control Ardour shows for the
--- plug-in: a VST3 parameter is named by its ID; LV2 parameters are
--- properties named "property-<plug-in URI>:<ID>".
+-- plug-in: a VST3 parameter is named by its ID, a VST 2 one by the name the
+-- plug-in gives it, which is the ID too; LV2 parameters are properties named
+-- "property-<plug-in URI>:<ID>".
 function kestrune.each_control (plugin, visit)
 	local automatable = plugin:to_automatable ()
 	for parameter in automatable:all_automatable_params ():iter () do

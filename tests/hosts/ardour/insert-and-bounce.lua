@@ -1,7 +1,7 @@
 -- ardour7-lua insert-and-bounce.lua SESSION_FOLDER FORMAT ID=VALUE...
 --
 -- Opens the session of record-input.lua, bounces the bare track ("dry"),
--- inserts KestruneNebulastride in FORMAT (VST3 or LV2) and bounces it with
+-- inserts KestruneNebulastride in FORMAT (VST3, VST2 or LV2) and bounces it with
 -- Mix at 0 ("mix-0") and then with the settings given ("set"), and saves
 -- the session.  Values are the host's normalized 0..1.
 
@@ -10,7 +10,7 @@ package.path = scripts .. "?.lua;" .. package.path
 local kestrune = require ("KestruneSession")
 
 local folder, format = arg[1], arg[2]
-local types = { VST3 = ARDOUR.PluginType.VST3, LV2 = ARDOUR.PluginType.LV2 }
+local types = { VST3 = ARDOUR.PluginType.VST3, VST2 = ARDOUR.PluginType.LXVST, LV2 = ARDOUR.PluginType.LV2 }
 assert (types[format], "unknown format " .. tostring (format))
 
 local session, track = kestrune.open (folder)
