@@ -1,20 +1,29 @@
 # The plug-in and the one static library that holds all of our own code.
 #
 # juce_add_plugin creates the static "shared code" target KestruneNebulastride;
-# every format (VST3, LV2, Standalone, and AAX / VST when their SDKs are given),
+# every format (VST3, VST, LV2, Standalone, and AAX when its SDK is given),
 # the renderer, the tests and the benchmarks link that same library, so what
 # the tests check is what ships.
 
-set(KESTRUNE_FORMATS VST3 LV2 Standalone)
+# Windows: the VST 2 and the VST3, as Windows hosts load them.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    set(KESTRUNE_FORMATS VST3 VST)
+else()
+    set(KESTRUNE_FORMATS VST3 VST LV2 Standalone)
+endif()
 
 if(KESTRUNE_AAX_SDK)
     juce_set_aax_sdk_path("${KESTRUNE_AAX_SDK}")
     list(APPEND KESTRUNE_FORMATS AAX)
 endif()
 
+# The VST 2 format is built from our own interface header (vst2/), written
+# from the interface's published binary layout; KESTRUNE_VST2_SDK may name
+# another folder that holds pluginterfaces/vst2.x/aeffect.h and aeffectx.h.
 if(KESTRUNE_VST2_SDK)
     juce_set_vst2_sdk_path("${KESTRUNE_VST2_SDK}")
-    list(APPEND KESTRUNE_FORMATS VST)
+else()
+    juce_set_vst2_sdk_path("${CMAKE_SOURCE_DIR}/vst2")
 endif()
 
 # Chosen once and never changed: hosts store it in their sessions, and every
@@ -46,11 +55,38 @@ juce_add_plugin(KestruneNebulastride
 
 # The standalone application is our own (core/standalone): the framework's
 # plug-in window, which also says so when no audio device opens.
-target_compile_definitions(KestruneNebulastride_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
-set(KESTRUNE_STANDALONE_SOURCE "${CMAKE_SOURCE_DIR}/core/standalone/StandaloneApplication.cpp")
-target_sources(KestruneNebulastride_Standalone PRIVATE "${KESTRUNE_STANDALONE_SOURCE}")
-set_source_files_properties("${KESTRUNE_STANDALONE_SOURCE}" PROPERTIES
-    COMPILE_OPTIONS "$<TARGET_PROPERTY:kestrune_warnings,INTERFACE_COMPILE_OPTIONS>")
+if(TARGET KestruneNebulastride_Standalone)
+    target_compile_definitions(KestruneNebulastride_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+    set(KESTRUNE_STANDALONE_SOURCE "${CMAKE_SOURCE_DIR}/core/standalone/StandaloneApplication.cpp")
+    target_sources(KestruneNebulastride_Standalone PRIVATE "${KESTRUNE_STANDALONE_SOURCE}")
+    set_source_files_properties("${KESTRUNE_STANDALONE_SOURCE}" PROPERTIES
+        COMPILE_OPTIONS "$<TARGET_PROPERTY:kestrune_warnings,INTERFACE_COMPILE_OPTIONS>")
+endif()
+
+# The VST 2 plug-in is one shared object named as the product, as hosts list
+# it: KestruneNebulastride.so here, KestruneNebulastride.dll on Windows (a
+# module library would otherwise take the "lib" prefix). Built from our own
+# header, it also compiles the checks that pin that header's layouts for the
+# target at hand.
+set_target_properties(KestruneNebulastride_VST PROPERTIES PREFIX "")
+if(NOT KESTRUNE_VST2_SDK)
+    target_sources(KestruneNebulastride_VST PRIVATE "${CMAKE_SOURCE_DIR}/vst2/LayoutChecks.cpp")
+endif()
+
+# Windows VST 2 hosts look for the entry point under two names; the
+# framework's wrapper exports the second (main) only for Microsoft's compiler.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND TARGET KestruneNebulastride_VST)
+    target_sources(KestruneNebulastride_VST PRIVATE "${CMAKE_SOURCE_DIR}/vst2/windows-exports.def")
+endif()
+
+# Every Windows binary carries a version resource (company, product,
+# description, version), which the framework writes for applications only:
+# its own generator makes the same for the plug-ins.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    foreach(format IN LISTS KESTRUNE_FORMATS)
+        _juce_add_resources_rc(KestruneNebulastride KestruneNebulastride_${format})
+    endforeach()
+endif()
 
 # The VST3 wrapper tells the host of restored values only once the host's
 # state call has returned (Ardour 7.3 would otherwise stop for good).
@@ -96,8 +132,8 @@ target_compile_definitions(KestruneNebulastride
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
         JUCE_USE_WINDOWS_MEDIA_FORMAT=0
-        JUCE_JACK=1
-        JUCE_ALSA=1)
+        $<$<PLATFORM_ID:Linux>:JUCE_JACK=1>
+        $<$<PLATFORM_ID:Linux>:JUCE_ALSA=1>)
 
 target_link_libraries(KestruneNebulastride
     PUBLIC
@@ -107,7 +143,8 @@ target_link_libraries(KestruneNebulastride
         juce::juce_audio_utils
         juce::juce_audio_formats
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        $<$<PLATFORM_ID:Windows>:kestrune_windows_libraries>)
 
 # Consumers of the library (renderer, tests, benchmarks) see the framework's
 # headers and settings without compiling its sources a second time.

@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
  #include <sys/mman.h>
+#elif defined(_WIN32)
+ #include <malloc.h>
 #endif
 
 namespace kestrune
@@ -31,7 +33,7 @@ class AlignedSamples
 {
 public:
     AlignedSamples() = default;
-    ~AlignedSamples() { std::free (data); }
+    ~AlignedSamples() { release (data); }
 
     AlignedSamples (const AlignedSamples&) = delete;
     AlignedSamples& operator= (const AlignedSamples&) = delete;
@@ -48,13 +50,13 @@ public:
         const bool large = bytes >= hugePageSize;
         const auto alignment = large ? hugePageSize : blockAlignment;
         const auto reserved = (bytes + alignment - 1) / alignment * alignment;
-        auto* fresh = static_cast<float*> (std::aligned_alloc (alignment, reserved));
+        auto* fresh = static_cast<float*> (allocateAligned (alignment, reserved));
         if (fresh == nullptr)
             return false;
         if (large)
             adviseHugePages (fresh, bytes);
         std::memset (fresh, 0, bytes);
-        std::free (data);
+        release (data);
         data = fresh;
         size = numSamples;
         return true;
@@ -88,6 +90,26 @@ private:
 #else
         (void) start;
         (void) bytes;
+#endif
+    }
+
+    // Windows' C library has no aligned_alloc: its aligned blocks come from
+    // _aligned_malloc and must go back through _aligned_free.
+    static void* allocateAligned (std::size_t alignment, std::size_t bytes) noexcept
+    {
+#if defined(_WIN32)
+        return ::_aligned_malloc (bytes, alignment);
+#else
+        return std::aligned_alloc (alignment, bytes);
+#endif
+    }
+
+    static void release (void* block) noexcept
+    {
+#if defined(_WIN32)
+        ::_aligned_free (block);
+#else
+        std::free (block);
 #endif
     }
 

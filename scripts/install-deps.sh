@@ -47,8 +47,30 @@ packages=(
     # Python with its array maths, WAV reading (libsndfile's and SciPy's, which
     # the renderer's output tests also read it with) and plotting
     python3 python3-numpy python3-scipy python3-soundfile python3-matplotlib python3-pil
+    # The Windows builds (scripts/build-windows.sh): MinGW-w64's GCC for 32-
+    # and 64-bit Windows with zlib for both, dpkg-dev to unpack the Debian
+    # sources of the two libraries Debian has not built for MinGW, NSIS for
+    # the installer, and Wine (64- and 32-bit) to run what was built
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+    nsis wine wine64 wine32:i386
 )
 
 export DEBIAN_FRONTEND=noninteractive
+
+# 32-bit Wine comes from the i386 side of the archive; the sources of libpng
+# and libjpeg from its source side, for the same Debian release.
+dpkg --add-architecture i386
+if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src ' /etc/apt/sources.list; then
+    cat > /etc/apt/sources.list.d/kestrune-debian-sources.sources <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $(. /etc/os-release && echo "$VERSION_CODENAME") $(. /etc/os-release && echo "$VERSION_CODENAME")-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+fi
+
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
+
+bash "$(dirname "${BASH_SOURCE[0]}")/install-windows-libraries.sh"

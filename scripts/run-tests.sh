@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the whole suite against the Release build (build/), the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# Windows build under Wine against it (build-windows/), the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), the thread hand-over test under ThreadSanitizer
 # (build-tsan/), and the fuzz targets for a minute each (build-fuzz/).
 # Exits non-zero on the first failure. Needs no display: the editor tests get
@@ -17,6 +18,15 @@ cmake --build "$root/build" -j "$jobs"
 # enough for the editor at its largest size.
 (cd "$root/build" && xvfb-run -a -s "-screen 0 2560x1440x24" \
     ctest --output-on-failure --no-tests=error -j "$jobs")
+
+# The Windows build (scripts/build-windows.sh): cross-built with MinGW-w64,
+# then run under 64-bit Wine on a virtual display and compared with the
+# Linux build above (tests/windows/wine_tests.py).
+echo "== Windows build and its tests under Wine (build-windows/), after $SECONDS s"
+KESTRUNE_JOBS="$jobs" bash "$root/scripts/build-windows.sh"
+echo "== Windows build done after $SECONDS s"
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    /usr/bin/python3 "$root/tests/windows/wine_tests.py" --windows "$root/build-windows" --linux "$root/build"
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # any report fails the run (leaks included; the few in system libraries are

@@ -211,10 +211,16 @@ juce::String makeHelpText()
             "  --help, -h          show this text.\n"
             "  --                  everything after it is a file name.\n"
             "\n"
+           #if JUCE_WINDOWS
+            "Installed presets are in the plug-in's preset folders, below the\n"
+            "  machine-wide application data folder:\n"
+            "  C:\\ProgramData\\" << presetsBelow.replaceCharacter ('/', '\\') << "\\{Factory,User,Designer}.\n"
+           #else
             "Installed presets are in the plug-in's preset folders, on Linux below\n"
             "  ~/.config/" << presetsBelow << "/: User (always),\n"
             "  Factory and Designer unless they are installed machine-wide, below\n"
             "  /opt/" << presetsBelow << "/.\n"
+           #endif
             "\n"
             "Units: % percent, ms milliseconds, Hz hertz.\n"
             "\n"

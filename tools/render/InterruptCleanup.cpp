@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstring>
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
  #include <unistd.h>
 #endif
 
@@ -46,6 +48,27 @@ extern "C" void removeRegisteredFilesAndExit (int signalNumber)
 
     ::_exit (128 + signalNumber);
 }
+#else
+std::atomic<bool> interrupted { false };
+
+/** Windows calls this on a thread of its own for Ctrl+C, Ctrl+Break and a
+    closed console window; the exit statuses are those of the signals that
+    mean the same on Linux (SIGINT, SIGHUP). */
+BOOL WINAPI removeRegisteredFilesAndExit (DWORD event)
+{
+    if (! interrupted.exchange (true))
+        for (auto& slot : slots)
+            if (slot.armed.load())
+            {
+                wchar_t wide[sizeof (Slot::path)];
+                if (::MultiByteToWideChar (CP_UTF8, 0, slot.path, -1, wide, (int) std::size (wide)) > 0)
+                    ::DeleteFileW (wide);
+            }
+
+    const bool isInterrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    ::ExitProcess (isInterrupt ? 128 + SIGINT : 129);
+    return TRUE;
+}
 #endif
 } // namespace
 
@@ -62,6 +85,8 @@ void install()
 
     for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
         ::sigaction (signalNumber, &action, nullptr);
+#else
+    ::SetConsoleCtrlHandler (removeRegisteredFilesAndExit, TRUE);
 #endif
 }
 

@@ -3,7 +3,10 @@
 #include "InterruptCleanup.h"
 #include "Quoted.h"
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+ #include <cstdio>
+ #include <io.h>
+#else
  #include <cerrno>
  #include <climits>
  #include <cstdlib>
@@ -172,7 +175,9 @@ juce::Result checkFile (const juce::File& target, bool replaceReadOnly)
 juce::Result checkStream (const Place& place, bool isBinary)
 {
 #if JUCE_WINDOWS
-    juce::ignoreUnused (place, isBinary);
+    if (place.isStandardOutput && isBinary && ::_isatty (::_fileno (stdout)))
+        return juce::Result::fail ("standard output is a terminal: redirect it to a file or pipe it to a program");
+
     return juce::Result::ok();
 #else
     if (place.isStandardOutput)

@@ -2,16 +2,27 @@
 
 #include "Quoted.h"
 
-#if ! JUCE_WINDOWS
- #include <cerrno>
- #include <cstring>
- #include <fcntl.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
+#if JUCE_WINDOWS
+ #include <io.h>
+#else
  #include <unistd.h>
 #endif
 
 namespace
 {
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+int closeDescriptor (int descriptor) { return ::_close (descriptor); }
+int writeDescriptor (int descriptor, const char* bytes, size_t size) { return ::_write (descriptor, bytes, (unsigned) std::min<size_t> (size, 1u << 30)); }
+#else
+int closeDescriptor (int descriptor) { return ::close (descriptor); }
+ssize_t writeDescriptor (int descriptor, const char* bytes, size_t size) { return ::write (descriptor, bytes, size); }
+#endif
+
 /** Writes into an open file descriptor, front to back: a pipe or a device
     cannot seek, and nothing is buffered that a failure could hide. */
 class DescriptorOutputStream : public juce::OutputStream
@@ -26,7 +37,7 @@ public:
     ~DescriptorOutputStream() override
     {
         if (owns)
-            ::close (descriptor);
+            closeDescriptor (descriptor);
     }
 
     void flush() override {}
@@ -39,7 +50,7 @@ public:
 
         while (numBytes > 0 && error == 0)
         {
-            const auto written = ::write (descriptor, bytes, numBytes);
+            const auto written = writeDescriptor (descriptor, bytes, numBytes);
 
             if (written < 0)
             {
@@ -66,7 +77,6 @@ private:
     juce::int64 position = 0;
     int error = 0;
 };
-#endif
 } // namespace
 
 PendingOutput::PendingOutput (const OutputPlaces::Place& where)
@@ -88,14 +98,19 @@ PendingOutput::PendingOutput (const OutputPlaces::Place& where)
         return;
     }
 
+    if (place.isStandardOutput)
+    {
+#if JUCE_WINDOWS
+        // Windows' C library would turn every byte 10 into 13 10.
+        ::_setmode (::_fileno (stdout), _O_BINARY);
+#endif
+        stream = std::make_unique<DescriptorOutputStream> (::fileno (stdout), false);
+        return;
+    }
+
 #if JUCE_WINDOWS
     openResult = juce::Result::fail ("cannot write " + place.describe() + " here");
 #else
-    if (place.isStandardOutput)
-    {
-        stream = std::make_unique<DescriptorOutputStream> (STDOUT_FILENO, false);
-        return;
-    }
 
     // No O_CREAT, no O_TRUNC: the pipe or device is there and is written
     // into as it is.  A pipe without a reader waits here for one.
@@ -115,10 +130,8 @@ juce::String PendingOutput::writeError() const
     if (auto* file = dynamic_cast<juce::FileOutputStream*> (stream.get()))
         return file->getStatus().getErrorMessage();
 
-#if ! JUCE_WINDOWS
     if (auto* descriptor = dynamic_cast<DescriptorOutputStream*> (stream.get()); descriptor != nullptr && descriptor->getError() != 0)
         return std::strerror (descriptor->getError());
-#endif
 
     return {};
 }

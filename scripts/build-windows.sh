@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows plug-ins and tools from the same sources as the
+# Linux build, with Debian's MinGW-w64 (after scripts/install-deps.sh):
+#
+#   build-windows/dist/VST2-x86/KestruneNebulastride.dll   32-bit VST 2
+#   build-windows/dist/VST2-x64/KestruneNebulastride.dll   64-bit VST 2
+#   build-windows/dist/VST3/KestruneNebulastride.vst3      64-bit VST3 bundle
+#   build-windows/dist/kestrune-render.exe                 64-bit renderer
+#   build-windows/dist/KestruneNebulastride-1.0.0-setup.exe the installer
+#
+# and, for the tests that run it under Wine (tests/windows), the 64-bit test
+# host build-windows/kestrune-windows-host.exe.
+#
+# The trees are build-windows/x86_64 and build-windows/i686 (Release).
+# KESTRUNE_JOBS sets the number of compile jobs (default: all cores).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${KESTRUNE_JOBS:-$(nproc)}"
+out="$root/build-windows"
+dist="$out/dist"
+
+build_tree() {
+    local arch="$1"
+    shift
+    cmake -S "$root" -B "$out/$arch" \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DKESTRUNE_BUILD_TESTS=OFF \
+        -DKESTRUNE_BUILD_BENCHMARKS=OFF \
+        -DKESTRUNE_BUILD_WINDOWS_TEST_HOST="$([ "$arch" = x86_64 ] && echo ON || echo OFF)"
+    cmake --build "$out/$arch" -j "$jobs" --target "$@"
+}
+
+echo "== 64-bit Windows (build-windows/x86_64)"
+build_tree x86_64 KestruneNebulastride_VST3 KestruneNebulastride_VST kestrune-render kestrune_windows_host
+
+echo "== 32-bit Windows (build-windows/i686)"
+build_tree i686 KestruneNebulastride_VST
+
+rm -rf "$dist"
+mkdir -p "$dist/VST2-x86" "$dist/VST2-x64" "$dist/VST3"
+artefacts() { echo "$out/$1/KestruneNebulastride_artefacts/Release"; }
+cp "$(artefacts i686)/VST/KestruneNebulastride.dll" "$dist/VST2-x86/"
+cp "$(artefacts x86_64)/VST/KestruneNebulastride.dll" "$dist/VST2-x64/"
+cp -r "$(artefacts x86_64)/VST3/KestruneNebulastride.vst3" "$dist/VST3/"
+cp "$out/x86_64/tools/render/kestrune-render.exe" "$dist/"
+cp "$out/x86_64/tests/windows/kestrune_windows_host_artefacts/Release/kestrune-windows-host.exe" "$out/"
+
+# The installer: the factory presets beside the binaries, and the lines that
+# install and uninstall each of them, one by one, so that the uninstaller
+# removes only what was installed.
+echo "== Installer"
+cp -r "$root/presets/factory" "$dist/Factory"
+{
+    echo '!macro INSTALL_FACTORY_PRESETS'
+    (cd "$dist/Factory" && find . -type d | sort) | while read -r folder; do
+        folder="${folder#./}"; folder="${folder#.}"
+        echo "    CreateDirectory \"\${PRESETS}\\Factory${folder:+\\${folder//\//\\}}\""
+    done
+    (cd "$dist/Factory" && find . -type f -name '*.kpreset' | sort) | while read -r file; do
+        file="${file#./}"
+        folder="$(dirname "$file")"; [ "$folder" = . ] && folder=""
+        echo "    SetOutPath \"\${PRESETS}\\Factory${folder:+\\${folder//\//\\}}\""
+        echo "    File \"\${DIST}/Factory/$file\""
+    done
+    echo '!macroend'
+    echo '!macro UNINSTALL_FACTORY_PRESETS'
+    (cd "$dist/Factory" && find . -type f -name '*.kpreset' | sort) | while read -r file; do
+        file="${file#./}"
+        echo "    Delete \"\${PRESETS}\\Factory\\${file//\//\\}\""
+    done
+    (cd "$dist/Factory" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
+        folder="${folder#./}"
+        echo "    RMDir \"\${PRESETS}\\Factory\\${folder//\//\\}\""
+    done
+    echo '    RMDir "${PRESETS}\Factory"'
+    echo '!macroend'
+} > "$dist/factory-files.nsh"
+makensis -V2 -DDIST="$dist" -DOUTFILE="$dist/KestruneNebulastride-1.0.0-setup.exe" \
+    "$root/scripts/installer/KestruneNebulastride.nsi"
+rm -rf "$dist/Factory" "$dist/factory-files.nsh"
+
+echo "== Windows binaries in $dist"
+(cd "$dist" && find . -type f | sort)

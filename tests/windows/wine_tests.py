@@ -1,0 +1,422 @@
+#!/usr/bin/python3
+"""The Windows build under Wine, against the Linux build.
+
+Loads the Windows binaries of build-windows/ (scripts/build-windows.sh) in the
+Windows test host (kestrune-windows-host.exe, the framework's own VST 2 and
+VST3 hosting) and in the Windows renderer, under 64-bit Wine on a virtual
+display, and compares what they play with the Linux renderer of the Linux
+build: the same phrase, the same settings, the same samples to within
+1e-5 of the peak.  Then installs the plug-in with its installer, silently,
+loads it from where the installer put it, and uninstalls it.
+
+    xvfb-run -a /usr/bin/python3 tests/windows/wine_tests.py --windows build-windows --linux build
+
+Wine runs in a prefix of its own below --work (default build-windows/wine-tests).
+The 32-bit VST 2 is checked as a file (its header, imports, exports and version
+resource), not run: see README.md ("Windows").
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+import numpy as np
+import soundfile
+
+PRODUCT = "KestruneNebulastride"
+COMPANY = "Kestrune DSP, LLC"
+RELATIVE_TOLERANCE = 1e-5
+TAIL_SECONDS = 3
+WINE = "/usr/lib/wine/wine64"
+ARGS = None
+
+# What Windows itself provides: the only DLLs a binary may import, so that it
+# loads on a clean Windows with nothing beside it.
+SYSTEM_DLLS = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "dwmapi.dll", "gdi32.dll", "imm32.dll",
+    "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "opengl32.dll", "rpcrt4.dll", "shell32.dll",
+    "shlwapi.dll", "user32.dll", "version.dll", "winmm.dll", "wininet.dll", "ws2_32.dll", "iphlpapi.dll",
+    "setupapi.dll", "shcore.dll", "uxtheme.dll", "winspool.drv", "bcrypt.dll", "dbghelp.dll", "usp10.dll",
+    "wsock32.dll", "dxgi.dll", "d2d1.dll", "dwrite.dll", "d3d11.dll",
+}
+
+
+def windows_path(path):
+    """A Linux path as Wine's Windows programs name it (drive Z: is /)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+class Wine:
+    """Runs Windows programs in a prefix of our own."""
+
+    def __init__(self, prefix):
+        self.prefix = Path(prefix)
+        self.environment = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
+                                WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def start(self):
+        if not (self.prefix / "system.reg").exists():
+            self.prefix.mkdir(parents=True, exist_ok=True)
+            self.run(["wineboot", "--init"], timeout=600)
+
+    def run(self, arguments, timeout=900, check=True):
+        result = subprocess.run([WINE] + [str(a) for a in arguments], env=self.environment,
+                                capture_output=True, text=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{arguments[0]} failed ({result.returncode}):\n{result.stdout}\n{result.stderr}")
+        return result
+
+    def drive_c(self):
+        return self.prefix / "drive_c"
+
+    def stop(self):
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], env=self.environment, timeout=120)
+
+
+def read_wav(path):
+    samples, rate = soundfile.read(str(path), dtype="float32", always_2d=True)
+    return samples, rate
+
+
+def state_values(state_file):
+    """The 18 host values in a saved state, by parameter identifier, in the
+    order they are stored (the parameters' index order)."""
+    text = Path(state_file).read_bytes()
+    xml = text[text.index(b"<"):].split(b"\0")[0].decode("utf-8")
+    element = re.search(r"<KestruneNebulastride\b([^>]*)/?>", xml).group(1)
+    attributes = re.findall(r'(\w+)="([^"]*)"', element)
+    skip = {"pluginVersion", "presetName", "mixLock", "uiWidth", "uiHeight"}
+    return [(name, float(value)) for name, value in attributes if name not in skip]
+
+
+def processor_block(host_state_file, block_file):
+    """The processor's own state block in what a host keeps: copyXmlToBinary's
+    header ("VC2!", the text's length) and the text with its zero.  A VST3
+    component's stream follows it with the wrapper's private trailer, which
+    the renderer (the processor alone) has no use for."""
+    data = Path(host_state_file).read_bytes()
+    assert data[:4] == b"VC2!", f"{host_state_file}: not a state block"
+    length = int.from_bytes(data[4:8], "little")
+    Path(block_file).write_bytes(data[:8 + length + 1])
+    return block_file
+
+
+def identity(wine, host, plugin, binary):
+    output = wine.run([host, "identity", windows_path(plugin), windows_path(binary)]).stdout
+    return dict(line.split("\t", 1) for line in output.splitlines() if "\t" in line)
+
+
+class Comparison:
+    """Largest difference and bit-identical count over pairs of renders."""
+
+    def __init__(self):
+        self.pairs = 0
+        self.identical = 0
+        self.largest = 0.0
+
+    def add(self, test, windows_file, linux_file, what):
+        windows, windows_rate = read_wav(windows_file)
+        linux, linux_rate = read_wav(linux_file)
+        test.assertEqual(windows_rate, linux_rate, what)
+        test.assertEqual(windows.shape, linux.shape, what)
+        peak = float(np.max(np.abs(linux)))
+        test.assertGreater(peak, 1e-3, f"{what}: silent")
+        difference = float(np.max(np.abs(windows.astype(np.float64) - linux.astype(np.float64))))
+        test.assertLessEqual(difference, RELATIVE_TOLERANCE * peak,
+                             f"{what}: differs by {difference:.3g} (peak {peak:.3g})")
+        self.pairs += 1
+        self.identical += int(np.array_equal(windows.view(np.uint32), linux.view(np.uint32)))
+        self.largest = max(self.largest, difference / peak)
+
+    def summary(self):
+        return (f"{self.identical} of {self.pairs} bit-identical, "
+                f"largest difference {self.largest:.3g} of the peak")
+
+
+class WindowsBuild(unittest.TestCase):
+    """Every test shares one Wine prefix and the Linux renders; the installer
+    test runs last (its name sorts last) as it changes the prefix."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.windows = Path(ARGS.windows).resolve()
+        cls.linux = Path(ARGS.linux).resolve()
+        cls.work = Path(ARGS.work).resolve()
+        cls.dist = cls.windows / "dist"
+        cls.host = cls.windows / "kestrune-windows-host.exe"
+        cls.linux_renderer = cls.linux / "tools" / "render" / "kestrune-render"
+        cls.vst2_x64 = cls.dist / "VST2-x64" / f"{PRODUCT}.dll"
+        cls.vst2_x86 = cls.dist / "VST2-x86" / f"{PRODUCT}.dll"
+        cls.vst3 = cls.dist / "VST3" / f"{PRODUCT}.vst3"
+        cls.vst3_binary = cls.vst3 / "Contents" / "x86_64-win" / f"{PRODUCT}.vst3"
+        cls.renderer = cls.dist / "kestrune-render.exe"
+        cls.installer = cls.dist / f"{PRODUCT}-1.0.0-setup.exe"
+
+        shutil.rmtree(cls.work, ignore_errors=True)
+        cls.work.mkdir(parents=True)
+        cls.wine = Wine(cls.work / "prefix")
+        cls.wine.start()
+
+        # The phrase every comparison plays: the Linux renderer's demo phrase.
+        cls.demo = cls.work / "demo-linux"
+        subprocess.run([cls.linux_renderer, "--demo", cls.demo], check=True, capture_output=True)
+        cls.phrase = cls.demo / "dry.wav"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+
+    def linux_render(self, arguments):
+        result = subprocess.run([str(self.linux_renderer)] + [str(a) for a in arguments],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    # --- The binaries as files -------------------------------------------------
+
+    def test_binaries_are_self_contained(self):
+        expectations = [
+            (self.vst2_x86, "pei-i386", {"VSTPluginMain", "main"}),
+            (self.vst2_x64, "pei-x86-64", {"VSTPluginMain", "main"}),
+            (self.vst3_binary, "pei-x86-64", {"GetPluginFactory", "InitDll", "ExitDll"}),
+            (self.renderer, "pei-x86-64", set()),
+            (self.installer, "pei-x86-64", set()),
+        ]
+        for binary, file_format, exports in expectations:
+            with self.subTest(binary=binary.name, folder=binary.parent.name):
+                dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(binary)],
+                                      capture_output=True, text=True, check=True).stdout
+                self.assertIn(f"file format {file_format}", dump)
+                imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+                self.assertTrue(imported, "no imports read")
+                self.assertLessEqual(imported, SYSTEM_DLLS, f"imports beyond Windows' own: {imported - SYSTEM_DLLS}")
+                exported = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)$", dump, re.MULTILINE))
+                self.assertLessEqual(exports, exported)
+
+    def test_version_resources(self):
+        for binary in (self.vst2_x86, self.vst2_x64, self.vst3_binary):
+            with self.subTest(binary=str(binary.relative_to(self.dist))):
+                output = self.wine.run([self.host, "resource", windows_path(binary)]).stdout
+                values = dict(line.split("\t", 1) for line in output.splitlines() if "\t" in line)
+                self.assertEqual(values.get("resource.present"), "1")
+                self.assertEqual(values.get("resource.CompanyName"), COMPANY)
+                self.assertEqual(values.get("resource.ProductName"), PRODUCT)
+                self.assertEqual(values.get("resource.FileDescription"), PRODUCT)
+                self.assertEqual(values.get("resource.FileVersion"), "1.0.0")
+                self.assertEqual(values.get("resource.ProductVersion"), "1.0.0")
+                self.assertEqual(values.get("resource.fixedFileVersion"), "1.0.0.0")
+
+    # --- What a Windows host reads ---------------------------------------------
+
+    def test_identity_as_a_vst2_host_reads_it(self):
+        values = identity(self.wine, self.host, self.vst2_x64, self.vst2_x64)
+        print("\nVST 2 (64-bit) as the host reads it:", file=sys.stderr)
+        for key in sorted(k for k in values if not k.startswith("parameter.")):
+            print(f"  {key} = {values[key]}", file=sys.stderr)
+        expected = {
+            "vst2.magic": "0x56737450", "vst2.uniqueID": "0x6e426c73", "vst2.version": "0x10000",
+            "vst2.numParams": "18", "vst2.numPrograms": "1", "vst2.numInputs": "2", "vst2.numOutputs": "2",
+            "vst2.hasEditor": "1", "vst2.canReplacing": "1", "vst2.programChunks": "1", "vst2.isSynth": "0",
+            "vst2.effectName": PRODUCT, "vst2.productString": PRODUCT, "vst2.vendorString": COMPANY,
+            "vst2.vendorVersion": "0x10000", "vst2.category": "1", "vst2.vstVersion": "2400",
+            "name": PRODUCT, "manufacturer": COMPANY, "version": "1.0.0.0", "category": "Effect",
+            "isInstrument": "0", "acceptsMidi": "0", "producesMidi": "0", "hasEditor": "1",
+            "numParameters": "18", "numPrograms": "1", "inputs": "2", "outputs": "2",
+        }
+        self.assertEqual({key: values.get(key) for key in expected}, expected)
+
+    def test_identity_as_a_vst3_host_reads_it(self):
+        values = identity(self.wine, self.host, self.vst3, self.vst3_binary)
+        expected = {
+            "format": "VST3", "name": PRODUCT, "manufacturer": COMPANY, "version": "1.0.0",
+            "isInstrument": "0", "hasEditor": "1", "inputs": "2", "outputs": "2",
+            "acceptsMidi": "0", "producesMidi": "0",
+            # The 18 parameters and the bypass that the VST3 wrapper adds for
+            # the host's own bypass switch.
+            "numParameters": "19", "parameter.18": "Bypass",
+        }
+        self.assertEqual({key: values.get(key) for key in expected}, expected)
+        self.assertIn("Fx", values.get("category", ""))
+
+    # --- The same sound ----------------------------------------------------------
+
+    def settings(self):
+        """Two settings for each of the eight modes, as kestrune-render
+        options: the demo's (echoes that begin to fuse) in 512-sample blocks,
+        and every knob away from its default with a synced delay in blocks of
+        333 samples."""
+        cases = []
+        for mode in range(8):
+            cases.append((f"mode{mode}-a", 512, ["--set", "DelaySync=0", "--text", "Mix=40", "--text", "Delay_Ms=450",
+                                                  "--text", "Feedback=60", "--text", "Density=50",
+                                                  "--text", f"Mode={mode}"]))
+            cases.append((f"mode{mode}-b", 333, ["--set", "Mix=0.8", "--set", "DelaySync=0.75",
+                                                  "--set", "DelayNote=0.4", "--set", "DelayWarp=0.3",
+                                                  "--set", "Clear=0", "--set", "Feedback=0.85", "--set", "Density=0.9",
+                                                  "--set", "Width=0.3", "--set", "LowCut=0.1", "--set", "HighCut=0.6",
+                                                  "--set", "ModRate=0.7", "--text", f"Mode={mode}"]))
+        return cases
+
+    def test_hosted_plugins_play_as_the_linux_build(self):
+        """Each setting saved as a state on Linux (the renderer) and on Windows
+        (the test host, from the same host values); each state played on both;
+        every Windows render equal to the Linux one within 1e-5 of the peak."""
+        folder = self.work / "renders"
+        folder.mkdir()
+        cases = self.settings()
+        for name, block, options in cases:
+            self.linux_render(options + ["--state-out", folder / f"{name}.linux.state"])
+
+        figures = {}
+        for label, plugin in (("VST2", self.vst2_x64), ("VST3", self.vst3)):
+            jobs = []
+            for name, block, options in cases:
+                values = state_values(folder / f"{name}.linux.state")
+                self.assertEqual(len(values), 18)
+                assignments = ",".join(f"{index}={value!r}" for index, (_, value) in enumerate(values))
+                jobs.append(["save", windows_path(folder / f"{name}.{label}.state"), assignments])
+                for origin in ("linux", label):
+                    jobs.append(["render", windows_path(folder / f"{name}.{origin}.state"), windows_path(self.phrase),
+                                 windows_path(folder / f"{name}.{origin}.{label}.wav"), str(block), str(TAIL_SECONDS)])
+            # A save comes before the render that plays its state.
+            ordered = [job for job in jobs if job[0] == "save"] + [job for job in jobs if job[0] == "render"]
+            job_file = folder / f"jobs-{label}.txt"
+            job_file.write_text("\n".join("\t".join(job) for job in ordered) + "\n")
+            self.wine.run([self.host, "jobs", windows_path(plugin), windows_path(job_file)])
+
+            comparison = Comparison()
+            for name, block, options in cases:
+                linux_reference = folder / f"{name}.linux.wav"
+                if not linux_reference.exists():
+                    self.linux_render([self.phrase, linux_reference, "--block", block, "--tail", TAIL_SECONDS,
+                                       "--state-in", folder / f"{name}.linux.state"])
+                # The Windows state played on Linux, the Linux state on Windows.
+                from_windows = folder / f"{name}.{label}.state.linux.wav"
+                block_file = processor_block(folder / f"{name}.{label}.state", folder / f"{name}.{label}.block")
+                self.linux_render([self.phrase, from_windows, "--block", block, "--tail", TAIL_SECONDS,
+                                   "--state-in", block_file])
+                comparison.add(self, from_windows, linux_reference, f"{label} {name}: Windows state on Linux")
+                for origin in ("linux", label):
+                    comparison.add(self, folder / f"{name}.{origin}.{label}.wav", linux_reference,
+                                   f"{label} {name}: {origin} state on Windows")
+            figures[label] = comparison.summary()
+        print("\nHosted under Wine against the Linux renderer:", file=sys.stderr)
+        for label, summary in figures.items():
+            print(f"  {label}: {summary}", file=sys.stderr)
+
+    def test_windows_renderer_renders_the_demo_as_on_linux(self):
+        folder = self.work / "demo-windows"
+        self.wine.run([self.renderer, "--demo", windows_path(folder)])
+        comparison = Comparison()
+        wet_files = sorted(path.name for path in self.demo.glob("*.wav") if path.name != "dry.wav")
+        self.assertEqual(len(wet_files), 8)
+        self.assertEqual(sorted(path.name for path in folder.glob("*.wav") if path.name != "dry.wav"), wet_files)
+        self.assertEqual((folder / "dry.wav").read_bytes(), self.phrase.read_bytes())
+        for name in wet_files:
+            comparison.add(self, folder / name, self.demo / name, f"kestrune-render.exe {name}")
+        print(f"\nkestrune-render.exe against kestrune-render: {comparison.summary()}", file=sys.stderr)
+
+    # --- The editor --------------------------------------------------------------
+
+    def test_editor_paints(self):
+        for label, plugin in (("VST3", self.vst3), ("VST2", self.vst2_x64)):
+            with self.subTest(format=label):
+                picture = self.work / f"editor-{label}.png"
+                self.wine.run([self.host, "editor", windows_path(plugin), windows_path(picture)], timeout=300)
+                from PIL import Image
+                image = np.asarray(Image.open(picture).convert("RGB")).astype(np.int32)
+                height, width, _ = image.shape
+                self.assertGreaterEqual(width, 300)
+                self.assertGreaterEqual(height, 200)
+                # A painted editor, not an empty or black window: many colours,
+                # and the text and knobs make edges everywhere.
+                colours = len(np.unique(image.reshape(-1, 3), axis=0))
+                self.assertGreater(colours, 64, f"{label}: only {colours} colours")
+                for row in np.array_split(image, 3):
+                    self.assertGreater(float(np.std(row)), 5.0, f"{label}: a third of the editor is flat")
+        if ARGS.snapshot:
+            shutil.copyfile(self.work / "editor-VST3.png", ARGS.snapshot)
+
+    # --- The installer (last: it changes the prefix) -----------------------------
+
+    def test_zz_installer_installs_and_uninstalls(self):
+        drive = self.wine.drive_c()
+        presets = drive / "ProgramData" / COMPANY / PRODUCT / "Presets"
+        installed_vst3 = drive / "Program Files" / "Common Files" / "VST3" / f"{PRODUCT}.vst3"
+        installed_x64 = drive / "Program Files" / "VSTPlugins" / f"{PRODUCT}.dll"
+        installed_x86 = drive / "Program Files (x86)" / "VSTPlugins" / f"{PRODUCT}.dll"
+        uninstaller = drive / "Program Files" / COMPANY / PRODUCT / "Uninstall.exe"
+
+        self.wine.run([self.installer, "/S"])
+
+        factory = Path(ARGS.source) / "presets" / "factory"
+        shipped = sorted(str(p.relative_to(factory)) for p in factory.rglob("*.kpreset"))
+        installed = sorted(str(p.relative_to(presets / "Factory")) for p in (presets / "Factory").rglob("*.kpreset"))
+        self.assertEqual(installed, shipped)
+        for source in factory.rglob("*.kpreset"):
+            self.assertEqual((presets / "Factory" / source.relative_to(factory)).read_bytes(), source.read_bytes())
+        self.assertTrue((presets / "User").is_dir())
+        self.assertTrue((presets / "Designer").is_dir())
+        self.assertEqual(installed_x64.read_bytes(), self.vst2_x64.read_bytes())
+        self.assertEqual(installed_x86.read_bytes(), self.vst2_x86.read_bytes())
+        self.assertEqual((installed_vst3 / "Contents" / "x86_64-win" / f"{PRODUCT}.vst3").read_bytes(),
+                         self.vst3_binary.read_bytes())
+        self.assertTrue(uninstaller.is_file())
+
+        print("\nInstalled:", file=sys.stderr)
+        for path in sorted(p for p in drive.rglob("*") if p.is_file() and PRODUCT in str(p)):
+            print(f"  C:\\{str(path.relative_to(drive)).replace('/', chr(92))}", file=sys.stderr)
+
+        # A host finds the plug-ins where the installer put them.
+        for plugin, binary in ((installed_x64, installed_x64),
+                               (installed_vst3, installed_vst3 / "Contents" / "x86_64-win" / f"{PRODUCT}.vst3")):
+            values = identity(self.wine, self.host, plugin, binary)
+            self.assertEqual(values.get("name"), PRODUCT)
+
+        # The preset menu lists the factory presets from their machine-wide
+        # folder: the renderer lists them as the menu does.
+        listed = self.wine.run([self.renderer, "--list-presets"]).stdout.splitlines()
+        factory_lines = [line.split("\t") for line in listed if line.startswith("Factory\t")]
+        self.assertEqual(len(factory_lines), len(shipped))
+        self.assertEqual(sorted(f"{sub}/{name}.kpreset" for _, sub, name, _ in factory_lines), shipped)
+
+        # The musician's own presets survive the uninstaller.
+        own = presets / "User" / "My Hall.kpreset"
+        own.write_bytes((factory / shipped[0]).read_bytes())
+        # The uninstaller runs a copy of itself from the temporary folder and
+        # returns at once: wait for Wine's processes to end.
+        self.wine.run([uninstaller, "/S"])
+        self.wine.stop()
+
+        self.assertFalse(installed_vst3.exists())
+        self.assertFalse(installed_x64.exists())
+        self.assertFalse(installed_x86.exists())
+        self.assertFalse((presets / "Factory").exists())
+        self.assertEqual(own.read_bytes(), (factory / shipped[0]).read_bytes())
+        self.assertEqual(sorted(p.name for p in presets.iterdir()), ["Designer", "User"])
+        left = sorted(str(p.relative_to(drive)) for p in drive.rglob("*") if PRODUCT in str(p))
+        self.assertEqual(left, sorted(str(p.relative_to(drive)) for p in (presets.parent, presets,
+                                                                            presets / "User", presets / "Designer",
+                                                                            own)))
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--windows", required=True, help="the Windows build folder (build-windows)")
+    parser.add_argument("--linux", required=True, help="the Linux build folder (build)")
+    parser.add_argument("--source", default=str(Path(__file__).resolve().parents[2]), help="the source tree")
+    parser.add_argument("--work", help="a scratch folder (default: WINDOWS/wine-tests)")
+    parser.add_argument("--snapshot", help="also copy the VST3 editor's picture here")
+    ARGS, rest = parser.parse_known_args()
+    if ARGS.work is None:
+        ARGS.work = str(Path(ARGS.windows) / "wine-tests")
+    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+
+
+if __name__ == "__main__":
+    main()
