@@ -4,7 +4,9 @@
 //
 //   kestrune-windows-host identity PLUGIN BINARY   what a host reads of it
 //   kestrune-windows-host jobs PLUGIN JOBS         renders and saved states
-//   kestrune-windows-host editor PLUGIN OUT.png    a picture of its editor
+//   kestrune-windows-host editor PLUGIN OUT.png [STATE]
+//                                                  a picture of its editor
+//                                                  (after restoring STATE)
 //   kestrune-windows-host resource BINARY          its version resource only
 //                                                  (any binary, 32-bit too)
 //
@@ -14,6 +16,7 @@
 #include "EditorSnapshot.h"
 #include "HostedIdentity.h"
 #include "HostedRenders.h"
+#include "HostedState.h"
 
 #include <iostream>
 
@@ -27,24 +30,28 @@ int fail (const juce::String& message)
 
 int run (const juce::StringArray& arguments)
 {
-    if (arguments.size() == 2 && arguments[0] == "resource")
+    const auto& command = arguments[0];
+    const auto count = arguments.size();
+
+    if (command == "resource" && count == 2)
     {
         printVersionResource (juce::File (arguments[1]), std::cout);
         return 0;
     }
 
-    if (arguments.size() != 3)
-        return fail ("usage: identity PLUGIN BINARY | jobs PLUGIN JOBS | editor PLUGIN OUT.png | resource BINARY");
-
-    const auto& command = arguments[0];
-    const juce::File plugin (arguments[1]), file (arguments[2]);
-
-    if (command == "jobs")
+    if (command == "jobs" && count == 3)
     {
-        const auto result = runJobs (plugin, file);
+        const auto result = runJobs (juce::File (arguments[1]), juce::File (arguments[2]));
         return result.wasOk() ? 0 : fail (result.getErrorMessage());
     }
 
+    const bool known = (command == "identity" && count == 3) || (command == "editor" && (count == 3 || count == 4));
+
+    if (! known)
+        return fail ("usage: identity PLUGIN BINARY | jobs PLUGIN JOBS | editor PLUGIN OUT.png [STATE]"
+                     " | resource BINARY");
+
+    const juce::File plugin (arguments[1]), file (arguments[2]);
     juce::String error;
     auto loaded = loadPlugin (plugin, 48000.0, 512, error);
 
@@ -57,13 +64,18 @@ int run (const juce::StringArray& arguments)
         return 0;
     }
 
-    if (command == "editor")
+    if (count == 4)
     {
-        const auto result = saveEditorSnapshot (*loaded, file);
-        return result.wasOk() ? 0 : fail (result.getErrorMessage());
+        juce::MemoryBlock state;
+
+        if (! juce::File (arguments[3]).loadFileAsData (state))
+            return fail ("cannot read " + arguments[3]);
+
+        restoreState (*loaded->instance, state);
     }
 
-    return fail ("unknown command " + command);
+    const auto result = saveEditorSnapshot (*loaded, file);
+    return result.wasOk() ? 0 : fail (result.getErrorMessage());
 }
 } // namespace
 

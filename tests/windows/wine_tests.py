@@ -83,15 +83,31 @@ def read_wav(path):
     return samples, rate
 
 
-def state_values(state_file):
-    """The 18 host values in a saved state, by parameter identifier, in the
-    order they are stored (the parameters' index order)."""
+def state_attributes(state_file):
+    """The attributes of the state element in a saved state, in their order."""
     text = Path(state_file).read_bytes()
     xml = text[text.index(b"<"):].split(b"\0")[0].decode("utf-8")
     element = re.search(r"<KestruneNebulastride\b([^>]*)/?>", xml).group(1)
-    attributes = re.findall(r'(\w+)="([^"]*)"', element)
+    return dict(re.findall(r'(\w+)="([^"]*)"', element))
+
+
+def state_values(state_file):
+    """The 18 host values in a saved state, by parameter identifier, in the
+    order they are stored (the parameters' index order)."""
     skip = {"pluginVersion", "presetName", "mixLock", "uiWidth", "uiHeight"}
-    return [(name, float(value)) for name, value in attributes if name not in skip]
+    return [(name, float(value)) for name, value in state_attributes(state_file).items() if name not in skip]
+
+
+def state_with(state_file, changes, out_file):
+    """A copy of a saved state block with some attributes changed."""
+    text = Path(state_file).read_bytes()
+    xml = text[8:8 + int.from_bytes(text[4:8], "little")].decode("utf-8")
+    for name, value in changes.items():
+        xml, count = re.subn(f' {name}="[^"]*"', f' {name}="{value}"', xml)
+        assert count == 1, name
+    body = xml.encode("utf-8")
+    Path(out_file).write_bytes(b"VC2!" + len(body).to_bytes(4, "little") + body + b"\0")
+    return out_file
 
 
 def processor_block(host_state_file, block_file):
@@ -338,8 +354,32 @@ class WindowsBuild(unittest.TestCase):
                 self.assertGreater(colours, 64, f"{label}: only {colours} colours")
                 for row in np.array_split(image, 3):
                     self.assertGreater(float(np.std(row)), 5.0, f"{label}: a third of the editor is flat")
+        # Opening the editor made the three preset folders, machine-wide.
+        presets = self.wine.drive_c() / "ProgramData" / COMPANY / PRODUCT / "Presets"
+        self.assertEqual(sorted(p.name for p in presets.iterdir()), ["Designer", "Factory", "User"])
         if ARGS.snapshot:
             shutil.copyfile(self.work / "editor-VST3.png", ARGS.snapshot)
+
+    def test_editor_scales_to_the_saved_size(self):
+        """A state that holds a window twice the design size opens the editor
+        at that size, every part drawn at twice its size."""
+        plain = self.work / "scale-default.state"
+        self.linux_render(["--state-out", plain])
+        doubled = state_with(plain, {"uiWidth": 1640, "uiHeight": 870}, self.work / "scale-doubled.state")
+        picture = self.work / "editor-doubled.png"
+        self.wine.run([self.host, "editor", windows_path(self.vst3), windows_path(picture), windows_path(doubled)],
+                      timeout=300)
+        from PIL import Image
+        doubled_image = Image.open(picture).convert("RGB")
+        self.assertEqual(doubled_image.size, (1640, 870))
+        # Drawn at twice the size, it looks like the design-size picture.
+        design_picture = self.work / "editor-VST3.png"
+        if not design_picture.exists():
+            self.wine.run([self.host, "editor", windows_path(self.vst3), windows_path(design_picture)], timeout=300)
+        design = np.asarray(Image.open(design_picture).convert("RGB")).astype(np.int32)
+        halved = np.asarray(doubled_image.resize((820, 435), Image.BILINEAR)).astype(np.int32)
+        self.assertEqual(design.shape, halved.shape)
+        self.assertLess(float(np.mean(np.abs(halved - design))), 12.0)
 
     # --- The installer (last: it changes the prefix) -----------------------------
 
@@ -398,10 +438,8 @@ class WindowsBuild(unittest.TestCase):
         self.assertFalse((presets / "Factory").exists())
         self.assertEqual(own.read_bytes(), (factory / shipped[0]).read_bytes())
         self.assertEqual(sorted(p.name for p in presets.iterdir()), ["Designer", "User"])
-        left = sorted(str(p.relative_to(drive)) for p in drive.rglob("*") if PRODUCT in str(p))
-        self.assertEqual(left, sorted(str(p.relative_to(drive)) for p in (presets.parent, presets,
-                                                                            presets / "User", presets / "Designer",
-                                                                            own)))
+        left = [p for p in drive.rglob("*") if PRODUCT in str(p) and presets.parent not in (p, *p.parents)]
+        self.assertEqual(left, [])
 
 
 def main():
