@@ -27,15 +27,15 @@ add_compile_options(-Wa,-muse-unaligned-vector-move)
 # compresses with zlib: MinGW builds of them, zlib from Debian's package and
 # the other two from scripts/install-windows-libraries.sh.
 set(kestrune_windows_target "${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32")
-add_library(kestrune_windows_libraries INTERFACE)
-target_include_directories(kestrune_windows_libraries SYSTEM INTERFACE "/usr/local/${kestrune_windows_target}/include")
-target_link_libraries(kestrune_windows_libraries INTERFACE
-    "/usr/local/${kestrune_windows_target}/lib/libpng16.a"
-    "/usr/local/${kestrune_windows_target}/lib/libjpeg.a"
-    "/usr/${kestrune_windows_target}/lib/libz.a")
 foreach(library libpng16.a libjpeg.a)
     if(NOT EXISTS "/usr/local/${kestrune_windows_target}/lib/${library}")
         message(FATAL_ERROR "/usr/local/${kestrune_windows_target}/lib/${library} is missing: "
                             "run scripts/install-deps.sh (scripts/install-windows-libraries.sh)")
     endif()
 endforeach()
+add_library(kestrune_windows_libraries INTERFACE)
+target_include_directories(kestrune_windows_libraries SYSTEM INTERFACE "/usr/local/${kestrune_windows_target}/include")
+target_link_libraries(kestrune_windows_libraries INTERFACE
+    "/usr/local/${kestrune_windows_target}/lib/libpng16.a"
+    "/usr/local/${kestrune_windows_target}/lib/libjpeg.a"
+    "/usr/${kestrune_windows_target}/lib/libz.a")

@@ -27,6 +27,7 @@ from pathlib import Path
 
 import numpy as np
 import soundfile
+from PIL import Image
 
 PRODUCT = "KestruneNebulastride"
 COMPANY = "Kestrune DSP, LLC"
@@ -83,11 +84,26 @@ def read_wav(path):
     return samples, rate
 
 
+def state_text(state_file):
+    """The XML text of the processor's state block at the start of what a
+    host keeps: copyXmlToBinary's header ("VC2!", the text's length), the
+    text, a zero.  A VST3 component's stream follows it with the wrapper's
+    private trailer, which the processor alone has no use for."""
+    data = Path(state_file).read_bytes()
+    assert data[:4] == b"VC2!", f"{state_file}: not a state block"
+    return data[8:8 + int.from_bytes(data[4:8], "little")].decode("utf-8")
+
+
+def write_state(text, out_file):
+    """A state block of that XML text, as the processor writes one."""
+    body = text.encode("utf-8")
+    Path(out_file).write_bytes(b"VC2!" + len(body).to_bytes(4, "little") + body + b"\0")
+    return out_file
+
+
 def state_attributes(state_file):
     """The attributes of the state element in a saved state, in their order."""
-    text = Path(state_file).read_bytes()
-    xml = text[text.index(b"<"):].split(b"\0")[0].decode("utf-8")
-    element = re.search(r"<KestruneNebulastride\b([^>]*)/?>", xml).group(1)
+    element = re.search(r"<KestruneNebulastride\b([^>]*)/?>", state_text(state_file)).group(1)
     return dict(re.findall(r'(\w+)="([^"]*)"', element))
 
 
@@ -100,26 +116,11 @@ def state_values(state_file):
 
 def state_with(state_file, changes, out_file):
     """A copy of a saved state block with some attributes changed."""
-    text = Path(state_file).read_bytes()
-    xml = text[8:8 + int.from_bytes(text[4:8], "little")].decode("utf-8")
+    xml = state_text(state_file)
     for name, value in changes.items():
         xml, count = re.subn(f' {name}="[^"]*"', f' {name}="{value}"', xml)
         assert count == 1, name
-    body = xml.encode("utf-8")
-    Path(out_file).write_bytes(b"VC2!" + len(body).to_bytes(4, "little") + body + b"\0")
-    return out_file
-
-
-def processor_block(host_state_file, block_file):
-    """The processor's own state block in what a host keeps: copyXmlToBinary's
-    header ("VC2!", the text's length) and the text with its zero.  A VST3
-    component's stream follows it with the wrapper's private trailer, which
-    the renderer (the processor alone) has no use for."""
-    data = Path(host_state_file).read_bytes()
-    assert data[:4] == b"VC2!", f"{host_state_file}: not a state block"
-    length = int.from_bytes(data[4:8], "little")
-    Path(block_file).write_bytes(data[:8 + length + 1])
-    return block_file
+    return write_state(xml, out_file)
 
 
 def identity(wine, host, plugin, binary):
@@ -312,7 +313,7 @@ class WindowsBuild(unittest.TestCase):
                                        "--state-in", folder / f"{name}.linux.state"])
                 # The Windows state played on Linux, the Linux state on Windows.
                 from_windows = folder / f"{name}.{label}.state.linux.wav"
-                block_file = processor_block(folder / f"{name}.{label}.state", folder / f"{name}.{label}.block")
+                block_file = write_state(state_text(folder / f"{name}.{label}.state"), folder / f"{name}.{label}.block")
                 self.linux_render([self.phrase, from_windows, "--block", block, "--tail", TAIL_SECONDS,
                                    "--state-in", block_file])
                 comparison.add(self, from_windows, linux_reference, f"{label} {name}: Windows state on Linux")
@@ -343,7 +344,6 @@ class WindowsBuild(unittest.TestCase):
             with self.subTest(format=label):
                 picture = self.work / f"editor-{label}.png"
                 self.wine.run([self.host, "editor", windows_path(plugin), windows_path(picture)], timeout=300)
-                from PIL import Image
                 image = np.asarray(Image.open(picture).convert("RGB")).astype(np.int32)
                 height, width, _ = image.shape
                 self.assertGreaterEqual(width, 300)
@@ -369,7 +369,6 @@ class WindowsBuild(unittest.TestCase):
         picture = self.work / "editor-doubled.png"
         self.wine.run([self.host, "editor", windows_path(self.vst3), windows_path(picture), windows_path(doubled)],
                       timeout=300)
-        from PIL import Image
         doubled_image = Image.open(picture).convert("RGB")
         self.assertEqual(doubled_image.size, (1640, 870))
         # Drawn at twice the size, it looks like the design-size picture.
