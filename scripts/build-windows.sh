@@ -8,8 +8,9 @@
 #   build-windows/dist/kestrune-render.exe                 64-bit renderer
 #   build-windows/dist/KestruneNebulastride-1.0.0-setup.exe the installer
 #
-# and, for the tests that run it under Wine (tests/windows), the 64-bit test
-# host build-windows/kestrune-windows-host.exe.
+# and, for the tests that run them under Wine (tests/windows), the test host
+# for each: build-windows/kestrune-windows-host.exe (64-bit) and
+# build-windows/kestrune-windows-host-x86.exe (32-bit).
 #
 # The trees are build-windows/x86_64 and build-windows/i686 (Release).
 # KESTRUNE_JOBS sets the number of compile jobs (default: all cores).
@@ -28,7 +29,7 @@ build_tree() {
         -DCMAKE_BUILD_TYPE=Release \
         -DKESTRUNE_BUILD_TESTS=OFF \
         -DKESTRUNE_BUILD_BENCHMARKS=OFF \
-        -DKESTRUNE_BUILD_WINDOWS_TEST_HOST="$([ "$arch" = x86_64 ] && echo ON || echo OFF)"
+        -DKESTRUNE_BUILD_WINDOWS_TEST_HOST=ON
     cmake --build "$out/$arch" -j "$jobs" --target "$@"
 }
 
@@ -36,7 +37,7 @@ echo "== 64-bit Windows (build-windows/x86_64)"
 build_tree x86_64 KestruneNebulastride_VST3 KestruneNebulastride_VST kestrune-render kestrune_windows_host
 
 echo "== 32-bit Windows (build-windows/i686)"
-build_tree i686 KestruneNebulastride_VST
+build_tree i686 KestruneNebulastride_VST kestrune_windows_host
 
 rm -rf "$dist"
 mkdir -p "$dist/VST2-x86" "$dist/VST2-x64" "$dist/VST3"
@@ -45,7 +46,9 @@ cp "$(artefacts i686)/VST/KestruneNebulastride.dll" "$dist/VST2-x86/"
 cp "$(artefacts x86_64)/VST/KestruneNebulastride.dll" "$dist/VST2-x64/"
 cp -r "$(artefacts x86_64)/VST3/KestruneNebulastride.vst3" "$dist/VST3/"
 cp "$out/x86_64/tools/render/kestrune-render.exe" "$dist/"
-cp "$out/x86_64/tests/windows/kestrune_windows_host_artefacts/Release/kestrune-windows-host.exe" "$out/"
+host() { echo "$out/$1/tests/windows/kestrune_windows_host_artefacts/Release/kestrune-windows-host.exe"; }
+cp "$(host x86_64)" "$out/kestrune-windows-host.exe"
+cp "$(host i686)" "$out/kestrune-windows-host-x86.exe"
 
 # The installer: the factory presets beside the binaries, and the lines that
 # install and uninstall each of them, one by one, so that the uninstaller

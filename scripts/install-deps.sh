@@ -73,4 +73,15 @@ fi
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
 
+# A Windows VST 2 host of Debian's own for the 32-bit VST 2: LMMS, whose VST 2
+# support exists for i386 only (a 32-bit LMMS and its 32-bit Wine server).
+# Only where the kernel runs 32-bit programs: one built without its 32-bit
+# personality refuses them all ("Exec format error"), and the tests of the
+# 32-bit VST 2 say so and are skipped there.
+if /usr/lib/wine/wine --version > /dev/null 2>&1; then
+    apt-get install -y --no-install-recommends lmms:i386 lmms-vst-server:i386
+else
+    echo "install-deps: this kernel runs no 32-bit program: LMMS (32-bit only) is left out"
+fi
+
 bash "$(dirname "${BASH_SOURCE[0]}")/install-windows-libraries.sh"

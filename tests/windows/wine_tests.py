@@ -2,27 +2,34 @@
 """The Windows build under Wine, against the Linux build.
 
 Loads the Windows binaries of build-windows/ (scripts/build-windows.sh) in the
-Windows test host (kestrune-windows-host.exe, the framework's own VST 2 and
-VST3 hosting) and in the Windows renderer, under 64-bit Wine on a virtual
-display, and compares what they play with the Linux renderer of the Linux
-build: the same phrase, the same settings, the same samples to within
-1e-5 of the peak.  Then installs the plug-in with its installer, silently,
-loads it from where the installer put it, and uninstalls it.
+Windows test hosts (kestrune-windows-host.exe and, for the 32-bit VST 2,
+kestrune-windows-host-x86.exe: the framework's own VST 2 and VST3 hosting)
+and in the Windows renderer, under Wine on a virtual display, and compares
+what they play with the Linux renderer of the Linux build: the same phrase,
+the same settings, the same samples to within 1e-5 of the peak.  LMMS, a
+32-bit host of its own, renders a project with the 32-bit VST 2 through
+Wine.  Then the installer installs the plug-in silently, the host loads it
+from where the installer put it, and the uninstaller removes it.
 
     xvfb-run -a /usr/bin/python3 tests/windows/wine_tests.py --windows build-windows --linux build
 
-Wine runs in a prefix of its own below --work (default build-windows/wine-tests).
-The 32-bit VST 2 is checked as a file (its header, imports, exports and version
-resource), not run: see README.md ("Windows").
+Wine runs in prefixes of its own below --work (default build-windows/wine-tests):
+a 64-bit one, and a 32-bit one for the 32-bit VST 2 and LMMS.  32-bit Wine and
+LMMS are 32-bit Linux programs: on a kernel that runs none (built without its
+32-bit personality) the 32-bit tests are skipped, and say why.
 """
 
 import argparse
+import base64
+import errno
+import math
 import os
 import re
 import shutil
 import subprocess
 import sys
 import unittest
+import xml.sax.saxutils
 from pathlib import Path
 
 import numpy as np
@@ -33,7 +40,6 @@ PRODUCT = "KestruneNebulastride"
 COMPANY = "Kestrune DSP, LLC"
 RELATIVE_TOLERANCE = 1e-5
 TAIL_SECONDS = 3
-WINE = "/usr/lib/wine/wine64"
 ARGS = None
 
 # What Windows itself provides: the only DLLs a binary may import, so that it
@@ -53,12 +59,16 @@ def windows_path(path):
 
 
 class Wine:
-    """Runs Windows programs in a prefix of our own."""
+    """Runs Windows programs in a prefix of our own: 64-bit (with the 64-bit
+    loader) or 32-bit only (with the 32-bit loader)."""
 
-    def __init__(self, prefix):
+    LOADERS = {"win64": "/usr/lib/wine/wine64", "win32": "/usr/lib/wine/wine"}
+
+    def __init__(self, prefix, architecture="win64"):
         self.prefix = Path(prefix)
-        self.environment = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
-                                WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.loader = self.LOADERS[architecture]
+        self.environment = dict(os.environ, WINEPREFIX=str(self.prefix), WINEARCH=architecture,
+                                WINELOADER=self.loader, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
 
     def start(self):
         if not (self.prefix / "system.reg").exists():
@@ -66,7 +76,7 @@ class Wine:
             self.run(["wineboot", "--init"], timeout=600)
 
     def run(self, arguments, timeout=900, check=True):
-        result = subprocess.run([WINE] + [str(a) for a in arguments], env=self.environment,
+        result = subprocess.run([self.loader] + [str(a) for a in arguments], env=self.environment,
                                 capture_output=True, text=True, timeout=timeout)
         if check and result.returncode != 0:
             raise AssertionError(f"{arguments[0]} failed ({result.returncode}):\n{result.stdout}\n{result.stderr}")
@@ -128,6 +138,12 @@ def identity(wine, host, plugin, binary):
     return dict(line.split("\t", 1) for line in output.splitlines() if "\t" in line)
 
 
+def print_identity(label, values):
+    print(f"\n{label} as the host reads it:", file=sys.stderr)
+    for key in sorted(k for k in values if not k.startswith("parameter.")):
+        print(f"  {key} = {values[key]}", file=sys.stderr)
+
+
 class Comparison:
     """Largest difference and bit-identical count over pairs of renders."""
 
@@ -155,28 +171,56 @@ class Comparison:
                 f"largest difference {self.largest:.3g} of the peak")
 
 
-class WindowsBuild(unittest.TestCase):
-    """Every test shares one Wine prefix and the Linux renders; the installer
-    test runs last (its name sorts last) as it changes the prefix."""
+# What a VST 2 host reads of the plug-in, 32- or 64-bit.
+VST2_IDENTITY = {
+    "vst2.magic": "0x56737450", "vst2.uniqueID": "0x6e426c73", "vst2.version": "0x10000",
+    "vst2.numParams": "18", "vst2.numPrograms": "1", "vst2.numInputs": "2", "vst2.numOutputs": "2",
+    "vst2.hasEditor": "1", "vst2.canReplacing": "1", "vst2.programChunks": "1", "vst2.isSynth": "0",
+    "vst2.effectName": PRODUCT, "vst2.productString": PRODUCT, "vst2.vendorString": COMPANY,
+    "vst2.vendorVersion": "0x10000", "vst2.category": "1", "vst2.vstVersion": "2400",
+    "name": PRODUCT, "manufacturer": COMPANY, "version": "1.0.0.0", "category": "Effect",
+    "isInstrument": "0", "acceptsMidi": "0", "producesMidi": "0", "hasEditor": "1",
+    "numParameters": "18", "numPrograms": "1", "inputs": "2", "outputs": "2",
+}
+
+
+def settings():
+    """Two settings for each of the eight modes, as kestrune-render options:
+    the demo's (echoes that begin to fuse) in 512-sample blocks, and every
+    knob away from its default with a synced delay in blocks of 333 samples."""
+    cases = []
+    for mode in range(8):
+        cases.append((f"mode{mode}-a", 512, ["--set", "DelaySync=0", "--text", "Mix=40", "--text", "Delay_Ms=450",
+                                              "--text", "Feedback=60", "--text", "Density=50",
+                                              "--text", f"Mode={mode}"]))
+        cases.append((f"mode{mode}-b", 333, ["--set", "Mix=0.8", "--set", "DelaySync=0.75",
+                                              "--set", "DelayNote=0.4", "--set", "DelayWarp=0.3",
+                                              "--set", "Clear=0", "--set", "Feedback=0.85", "--set", "Density=0.9",
+                                              "--set", "Width=0.3", "--set", "LowCut=0.1", "--set", "HighCut=0.6",
+                                              "--set", "ModRate=0.7", "--text", f"Mode={mode}"]))
+    return cases
+
+
+class UnderWine(unittest.TestCase):
+    """What the tests of one Wine prefix share: the builds' files, the prefix
+    (below WORK/<folder>, made afresh) and the Linux renderer's demo phrase."""
+
+    FOLDER = None
+    ARCHITECTURE = None
 
     @classmethod
     def setUpClass(cls):
         cls.windows = Path(ARGS.windows).resolve()
         cls.linux = Path(ARGS.linux).resolve()
-        cls.work = Path(ARGS.work).resolve()
+        cls.work = Path(ARGS.work).resolve() / cls.FOLDER
         cls.dist = cls.windows / "dist"
-        cls.host = cls.windows / "kestrune-windows-host.exe"
         cls.linux_renderer = cls.linux / "tools" / "render" / "kestrune-render"
         cls.vst2_x64 = cls.dist / "VST2-x64" / f"{PRODUCT}.dll"
         cls.vst2_x86 = cls.dist / "VST2-x86" / f"{PRODUCT}.dll"
-        cls.vst3 = cls.dist / "VST3" / f"{PRODUCT}.vst3"
-        cls.vst3_binary = cls.vst3 / "Contents" / "x86_64-win" / f"{PRODUCT}.vst3"
-        cls.renderer = cls.dist / "kestrune-render.exe"
-        cls.installer = cls.dist / f"{PRODUCT}-1.0.0-setup.exe"
 
         shutil.rmtree(cls.work, ignore_errors=True)
         cls.work.mkdir(parents=True)
-        cls.wine = Wine(cls.work / "prefix")
+        cls.wine = Wine(cls.work / "prefix", cls.ARCHITECTURE)
         cls.wine.start()
 
         # The phrase every comparison plays: the Linux renderer's demo phrase.
@@ -192,6 +236,63 @@ class WindowsBuild(unittest.TestCase):
         result = subprocess.run([str(self.linux_renderer)] + [str(a) for a in arguments],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
+
+    def plays_as_the_linux_build(self, host, plugin, label, cases):
+        """Each setting saved as a state on Linux (the renderer) and on Windows
+        (the test host, from the same host values); each state played on both;
+        every Windows render equal to the Linux one within 1e-5 of the peak.
+        Returns the comparison's summary."""
+        folder = self.work / f"renders-{label}"
+        folder.mkdir()
+        jobs = []
+        for name, block, options in cases:
+            self.linux_render(options + ["--state-out", folder / f"{name}.linux.state"])
+            values = state_values(folder / f"{name}.linux.state")
+            self.assertEqual(len(values), 18)
+            assignments = ",".join(f"{index}={value!r}" for index, (_, value) in enumerate(values))
+            jobs.append(["save", windows_path(folder / f"{name}.{label}.state"), assignments])
+            for origin in ("linux", label):
+                jobs.append(["render", windows_path(folder / f"{name}.{origin}.state"), windows_path(self.phrase),
+                             windows_path(folder / f"{name}.{origin}.{label}.wav"), str(block), str(TAIL_SECONDS)])
+        # A save comes before the render that plays its state.
+        ordered = [job for job in jobs if job[0] == "save"] + [job for job in jobs if job[0] == "render"]
+        job_file = folder / "jobs.txt"
+        job_file.write_text("\n".join("\t".join(job) for job in ordered) + "\n")
+        self.wine.run([host, "jobs", windows_path(plugin), windows_path(job_file)])
+
+        comparison = Comparison()
+        for name, block, options in cases:
+            linux_reference = folder / f"{name}.linux.wav"
+            self.linux_render([self.phrase, linux_reference, "--block", block, "--tail", TAIL_SECONDS,
+                               "--state-in", folder / f"{name}.linux.state"])
+            # The Windows state played on Linux, the Linux state on Windows.
+            from_windows = folder / f"{name}.{label}.state.linux.wav"
+            block_file = write_state(state_text(folder / f"{name}.{label}.state"), folder / f"{name}.{label}.block")
+            self.linux_render([self.phrase, from_windows, "--block", block, "--tail", TAIL_SECONDS,
+                               "--state-in", block_file])
+            comparison.add(self, from_windows, linux_reference, f"{label} {name}: Windows state on Linux")
+            for origin in ("linux", label):
+                comparison.add(self, folder / f"{name}.{origin}.{label}.wav", linux_reference,
+                               f"{label} {name}: {origin} state on Windows")
+        return comparison.summary()
+
+
+class WindowsBuild(UnderWine):
+    """The 64-bit binaries, the renderer and the installer in a 64-bit prefix.
+    The installer test runs last (its name sorts last) as it changes the
+    prefix."""
+
+    FOLDER = "win64"
+    ARCHITECTURE = "win64"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.host = cls.windows / "kestrune-windows-host.exe"
+        cls.vst3 = cls.dist / "VST3" / f"{PRODUCT}.vst3"
+        cls.vst3_binary = cls.vst3 / "Contents" / "x86_64-win" / f"{PRODUCT}.vst3"
+        cls.renderer = cls.dist / "kestrune-render.exe"
+        cls.installer = cls.dist / f"{PRODUCT}-1.0.0-setup.exe"
 
     # --- The binaries as files -------------------------------------------------
 
@@ -231,20 +332,8 @@ class WindowsBuild(unittest.TestCase):
 
     def test_identity_as_a_vst2_host_reads_it(self):
         values = identity(self.wine, self.host, self.vst2_x64, self.vst2_x64)
-        print("\nVST 2 (64-bit) as the host reads it:", file=sys.stderr)
-        for key in sorted(k for k in values if not k.startswith("parameter.")):
-            print(f"  {key} = {values[key]}", file=sys.stderr)
-        expected = {
-            "vst2.magic": "0x56737450", "vst2.uniqueID": "0x6e426c73", "vst2.version": "0x10000",
-            "vst2.numParams": "18", "vst2.numPrograms": "1", "vst2.numInputs": "2", "vst2.numOutputs": "2",
-            "vst2.hasEditor": "1", "vst2.canReplacing": "1", "vst2.programChunks": "1", "vst2.isSynth": "0",
-            "vst2.effectName": PRODUCT, "vst2.productString": PRODUCT, "vst2.vendorString": COMPANY,
-            "vst2.vendorVersion": "0x10000", "vst2.category": "1", "vst2.vstVersion": "2400",
-            "name": PRODUCT, "manufacturer": COMPANY, "version": "1.0.0.0", "category": "Effect",
-            "isInstrument": "0", "acceptsMidi": "0", "producesMidi": "0", "hasEditor": "1",
-            "numParameters": "18", "numPrograms": "1", "inputs": "2", "outputs": "2",
-        }
-        self.assertEqual({key: values.get(key) for key in expected}, expected)
+        print_identity("VST 2 (64-bit)", values)
+        self.assertEqual({key: values.get(key) for key in VST2_IDENTITY}, VST2_IDENTITY)
 
     def test_identity_as_a_vst3_host_reads_it(self):
         values = identity(self.wine, self.host, self.vst3, self.vst3_binary)
@@ -261,66 +350,9 @@ class WindowsBuild(unittest.TestCase):
 
     # --- The same sound ----------------------------------------------------------
 
-    def settings(self):
-        """Two settings for each of the eight modes, as kestrune-render
-        options: the demo's (echoes that begin to fuse) in 512-sample blocks,
-        and every knob away from its default with a synced delay in blocks of
-        333 samples."""
-        cases = []
-        for mode in range(8):
-            cases.append((f"mode{mode}-a", 512, ["--set", "DelaySync=0", "--text", "Mix=40", "--text", "Delay_Ms=450",
-                                                  "--text", "Feedback=60", "--text", "Density=50",
-                                                  "--text", f"Mode={mode}"]))
-            cases.append((f"mode{mode}-b", 333, ["--set", "Mix=0.8", "--set", "DelaySync=0.75",
-                                                  "--set", "DelayNote=0.4", "--set", "DelayWarp=0.3",
-                                                  "--set", "Clear=0", "--set", "Feedback=0.85", "--set", "Density=0.9",
-                                                  "--set", "Width=0.3", "--set", "LowCut=0.1", "--set", "HighCut=0.6",
-                                                  "--set", "ModRate=0.7", "--text", f"Mode={mode}"]))
-        return cases
-
     def test_hosted_plugins_play_as_the_linux_build(self):
-        """Each setting saved as a state on Linux (the renderer) and on Windows
-        (the test host, from the same host values); each state played on both;
-        every Windows render equal to the Linux one within 1e-5 of the peak."""
-        folder = self.work / "renders"
-        folder.mkdir()
-        cases = self.settings()
-        for name, block, options in cases:
-            self.linux_render(options + ["--state-out", folder / f"{name}.linux.state"])
-
-        figures = {}
-        for label, plugin in (("VST2", self.vst2_x64), ("VST3", self.vst3)):
-            jobs = []
-            for name, block, options in cases:
-                values = state_values(folder / f"{name}.linux.state")
-                self.assertEqual(len(values), 18)
-                assignments = ",".join(f"{index}={value!r}" for index, (_, value) in enumerate(values))
-                jobs.append(["save", windows_path(folder / f"{name}.{label}.state"), assignments])
-                for origin in ("linux", label):
-                    jobs.append(["render", windows_path(folder / f"{name}.{origin}.state"), windows_path(self.phrase),
-                                 windows_path(folder / f"{name}.{origin}.{label}.wav"), str(block), str(TAIL_SECONDS)])
-            # A save comes before the render that plays its state.
-            ordered = [job for job in jobs if job[0] == "save"] + [job for job in jobs if job[0] == "render"]
-            job_file = folder / f"jobs-{label}.txt"
-            job_file.write_text("\n".join("\t".join(job) for job in ordered) + "\n")
-            self.wine.run([self.host, "jobs", windows_path(plugin), windows_path(job_file)])
-
-            comparison = Comparison()
-            for name, block, options in cases:
-                linux_reference = folder / f"{name}.linux.wav"
-                if not linux_reference.exists():
-                    self.linux_render([self.phrase, linux_reference, "--block", block, "--tail", TAIL_SECONDS,
-                                       "--state-in", folder / f"{name}.linux.state"])
-                # The Windows state played on Linux, the Linux state on Windows.
-                from_windows = folder / f"{name}.{label}.state.linux.wav"
-                block_file = write_state(state_text(folder / f"{name}.{label}.state"), folder / f"{name}.{label}.block")
-                self.linux_render([self.phrase, from_windows, "--block", block, "--tail", TAIL_SECONDS,
-                                   "--state-in", block_file])
-                comparison.add(self, from_windows, linux_reference, f"{label} {name}: Windows state on Linux")
-                for origin in ("linux", label):
-                    comparison.add(self, folder / f"{name}.{origin}.{label}.wav", linux_reference,
-                                   f"{label} {name}: {origin} state on Windows")
-            figures[label] = comparison.summary()
+        figures = {label: self.plays_as_the_linux_build(self.host, plugin, label, settings())
+                   for label, plugin in (("VST2", self.vst2_x64), ("VST3", self.vst3))}
         print("\nHosted under Wine against the Linux renderer:", file=sys.stderr)
         for label, summary in figures.items():
             print(f"  {label}: {summary}", file=sys.stderr)
@@ -439,6 +471,153 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(sorted(p.name for p in presets.iterdir()), ["Designer", "User"])
         left = [p for p in drive.rglob("*") if PRODUCT in str(p) and presets.parent not in (p, *p.parents)]
         self.assertEqual(left, [])
+
+
+class Windows32BitVst2(UnderWine):
+    """The 32-bit VST 2 in a 32-bit prefix: in the 32-bit test host, and in
+    LMMS, whose VST 2 support is a 32-bit Linux program driving a 32-bit
+    Windows server under Wine (Debian's lmms and lmms-vst-server, i386)."""
+
+    FOLDER = "win32"
+    ARCHITECTURE = "win32"
+
+    @classmethod
+    def setUpClass(cls):
+        if not runs_32_bit_programs():
+            raise unittest.SkipTest("this kernel runs no 32-bit program (\"Exec format error\"), "
+                                    "so neither 32-bit Wine nor LMMS can run here")
+        super().setUpClass()
+        cls.host = cls.windows / "kestrune-windows-host-x86.exe"
+
+    def test_identity_as_a_32_bit_vst2_host_reads_it(self):
+        values = identity(self.wine, self.host, self.vst2_x86, self.vst2_x86)
+        print_identity("VST 2 (32-bit)", values)
+        self.assertEqual({key: values.get(key) for key in VST2_IDENTITY}, VST2_IDENTITY)
+
+    def test_hosted_plugin_plays_as_the_linux_build(self):
+        # Every mode once, the two settings in turn: the 32-bit code of every
+        # mode's network, in both block sizes.
+        cases = [case for index, case in enumerate(settings()) if index % 2 == (index // 2) % 2]
+        summary = self.plays_as_the_linux_build(self.host, self.vst2_x86, "VST2-x86", cases)
+        print(f"\n32-bit VST 2 hosted under Wine against the Linux renderer: {summary}", file=sys.stderr)
+
+    def test_lmms_renders_a_project_with_it(self):
+        """LMMS renders, headless, a project that plays the phrase with the
+        plug-in on its master channel, in a state with a delay synced to the
+        project's tempo.  The same project without the plug-in renders the
+        dry signal the plug-in was given; the Linux renderer plays that in the
+        same state, tempo and block size, and must give what LMMS rendered."""
+        folder = self.work / "lmms"
+        home = folder / "home"
+        home.mkdir(parents=True)
+        bpm, block = 97, 256
+        state = folder / "synced.state"
+        name, _, options = next(case for case in settings() if case[0] == "mode5-b")
+        self.linux_render(options + ["--state-out", state])
+
+        info = soundfile.info(str(self.phrase))
+        # 48 ticks to the beat; the clip runs on for the tail after the phrase.
+        ticks = math.ceil((info.frames / info.samplerate + TAIL_SECONDS) * bpm / 60 * 48)
+        config = folder / "lmmsrc.xml"
+        config.write_text(LMMS_CONFIG.format(home=xml_attribute(f"{home}/"), block=block,
+                                             vst=xml_attribute(f"{self.vst2_x86.parent}/")))
+        environment = dict(self.wine.environment, HOME=str(home))
+        # LMMS opens a plug-in at its own default rate, 44100 Hz, and tells it
+        # the rendering rate afterwards.  The LFO's smoother keeps its
+        # construction value until the rate first changes, so a render at
+        # any other rate would start the plug-in from one more rate change
+        # than the Linux renderer makes.  At 44100 both make the same one
+        # (the phrase is resampled by LMMS, and its dry render is what the
+        # plug-in was given).
+        rate = 44100
+        renders = {}
+        for label, effects in (("dry", ""), ("wet", LMMS_VST_EFFECT.format(
+                plugin=xml_attribute(str(self.vst2_x86)),
+                chunk=base64.b64encode(state.read_bytes()).decode("ascii")))):
+            project = folder / f"{label}.mmp"
+            project.write_text(LMMS_PROJECT.format(bpm=bpm, phrase=xml_attribute(str(self.phrase)), ticks=ticks,
+                                                   count=int(bool(effects)), effects=effects))
+            renders[label] = folder / f"{label}.wav"
+            result = subprocess.run(["lmms", "--allowroot", "--config", config, "render", project,
+                                     "--output", renders[label], "--format", "wav", "--float",
+                                     "--samplerate", str(rate), "--oversampling", "1"],
+                                    env=environment, capture_output=True, text=True, timeout=900)
+            self.assertEqual(result.returncode, 0, f"{result.stdout}\n{result.stderr}")
+        self.wine.stop()
+
+        dry, dry_rate = read_wav(renders["dry"])
+        wet, _ = read_wav(renders["wet"])
+        self.assertEqual(dry_rate, rate)
+        self.assertGreaterEqual(len(dry) / rate, info.frames / info.samplerate)
+        self.assertGreater(float(np.max(np.abs(wet - dry))), 1e-2, "LMMS rendered the project without the plug-in")
+        expected = folder / "expected.wav"
+        self.linux_render([renders["dry"], expected, "--block", block, "--tail", 0, "--bpm", bpm,
+                           "--state-in", state])
+        comparison = Comparison()
+        comparison.add(self, renders["wet"], expected, f"LMMS {name} at {bpm} bpm")
+        print(f"\nLMMS with the 32-bit VST 2 against the Linux renderer: {comparison.summary()}", file=sys.stderr)
+
+
+def runs_32_bit_programs():
+    """Whether this kernel runs 32-bit x86 programs.  One built without its
+    32-bit personality refuses every one with "Exec format error"; any other
+    failure of 32-bit Wine is an error of the installation, not a reason to
+    skip."""
+    try:
+        subprocess.run([Wine.LOADERS["win32"], "--version"], capture_output=True, check=True)
+    except OSError as error:
+        if error.errno == errno.ENOEXEC:
+            return False
+        raise
+    return True
+
+
+def xml_attribute(text):
+    return xml.sax.saxutils.quoteattr(text)[1:-1]
+
+
+# LMMS's settings for the test: its own home, blocks of a known size, no
+# effect switched off in a quiet passage, no plug-in window.
+LMMS_CONFIG = """<?xml version="1.0"?>
+<!DOCTYPE lmms-config-file>
+<lmms version="1.2.2">
+  <mixer framesperaudiobuffer="{block}"/>
+  <ui disableautoquit="1" vstembedmethod="none"/>
+  <paths workingdir="{home}" vstdir="{vst}"/>
+</lmms>
+"""
+
+# A project of one sample track playing the phrase from the start, and the
+# master channel with the effects given.
+LMMS_PROJECT = """<?xml version="1.0"?>
+<!DOCTYPE lmms-project>
+<lmms-project version="1.0" creator="LMMS" creatorversion="1.2.2" type="song">
+  <head timesig_numerator="4" timesig_denominator="4" mastervol="100" masterpitch="0" bpm="{bpm}"/>
+  <song>
+    <trackcontainer type="song">
+      <track type="2" name="Phrase" muted="0" solo="0">
+        <sampletrack vol="100" pan="0">
+          <fxchain numofeffects="0" enabled="0"/>
+        </sampletrack>
+        <sampletco src="{phrase}" pos="0" len="{ticks}" muted="0"/>
+      </track>
+    </trackcontainer>
+    <fxmixer>
+      <fxchannel num="0" name="Master" volume="1" muted="0" soloed="0">
+        <fxchain numofeffects="{count}" enabled="{count}">{effects}</fxchain>
+      </fxchannel>
+    </fxmixer>
+  </song>
+</lmms-project>
+"""
+
+# The plug-in as LMMS stores it: fully wet, its state as the bank chunk.
+LMMS_VST_EFFECT = """
+          <effect name="vsteffect" on="1" wet="1" gate="0" autoquit="1">
+            <vsteffectcontrols plugin="{plugin}" chunk="{chunk}"/>
+            <key><attribute name="file" value="{plugin}"/></key>
+          </effect>
+        """
 
 
 def main():
