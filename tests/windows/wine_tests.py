@@ -237,6 +237,17 @@ class UnderWine(unittest.TestCase):
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
 
+    def linux_reference(self, name, block, options):
+        """A setting's state saved by the Linux renderer and the phrase played
+        by it in that state: made once, shared by every format's comparison."""
+        folder = self.work / "linux"
+        folder.mkdir(exist_ok=True)
+        state, render = folder / f"{name}.state", folder / f"{name}.wav"
+        if not render.exists():
+            self.linux_render(options + ["--state-out", state])
+            self.linux_render([self.phrase, render, "--block", block, "--tail", TAIL_SECONDS, "--state-in", state])
+        return state, render
+
     def plays_as_the_linux_build(self, host, plugin, label, cases):
         """Each setting saved as a state on Linux (the renderer) and on Windows
         (the test host, from the same host values); each state played on both;
@@ -244,16 +255,16 @@ class UnderWine(unittest.TestCase):
         Returns the comparison's summary."""
         folder = self.work / f"renders-{label}"
         folder.mkdir()
+        references = {name: self.linux_reference(name, block, options) for name, block, options in cases}
         jobs = []
-        for name, block, options in cases:
-            self.linux_render(options + ["--state-out", folder / f"{name}.linux.state"])
-            values = state_values(folder / f"{name}.linux.state")
+        for name, block, _ in cases:
+            values = state_values(references[name][0])
             self.assertEqual(len(values), 18)
             assignments = ",".join(f"{index}={value!r}" for index, (_, value) in enumerate(values))
-            jobs.append(["save", windows_path(folder / f"{name}.{label}.state"), assignments])
-            for origin in ("linux", label):
-                jobs.append(["render", windows_path(folder / f"{name}.{origin}.state"), windows_path(self.phrase),
-                             windows_path(folder / f"{name}.{origin}.{label}.wav"), str(block), str(TAIL_SECONDS)])
+            jobs.append(["save", windows_path(folder / f"{name}.state"), assignments])
+            for origin, state in (("linux", references[name][0]), ("windows", folder / f"{name}.state")):
+                jobs.append(["render", windows_path(state), windows_path(self.phrase),
+                             windows_path(folder / f"{name}.{origin}-state.wav"), str(block), str(TAIL_SECONDS)])
         # A save comes before the render that plays its state.
         ordered = [job for job in jobs if job[0] == "save"] + [job for job in jobs if job[0] == "render"]
         job_file = folder / "jobs.txt"
@@ -261,18 +272,16 @@ class UnderWine(unittest.TestCase):
         self.wine.run([host, "jobs", windows_path(plugin), windows_path(job_file)])
 
         comparison = Comparison()
-        for name, block, options in cases:
-            linux_reference = folder / f"{name}.linux.wav"
-            self.linux_render([self.phrase, linux_reference, "--block", block, "--tail", TAIL_SECONDS,
-                               "--state-in", folder / f"{name}.linux.state"])
+        for name, block, _ in cases:
+            linux_reference = references[name][1]
             # The Windows state played on Linux, the Linux state on Windows.
-            from_windows = folder / f"{name}.{label}.state.linux.wav"
-            block_file = write_state(state_text(folder / f"{name}.{label}.state"), folder / f"{name}.{label}.block")
+            from_windows = folder / f"{name}.windows-state.linux.wav"
+            block_file = write_state(state_text(folder / f"{name}.state"), folder / f"{name}.block")
             self.linux_render([self.phrase, from_windows, "--block", block, "--tail", TAIL_SECONDS,
                                "--state-in", block_file])
             comparison.add(self, from_windows, linux_reference, f"{label} {name}: Windows state on Linux")
-            for origin in ("linux", label):
-                comparison.add(self, folder / f"{name}.{origin}.{label}.wav", linux_reference,
+            for origin in ("linux", "windows"):
+                comparison.add(self, folder / f"{name}.{origin}-state.wav", linux_reference,
                                f"{label} {name}: {origin} state on Windows")
         return comparison.summary()
 
@@ -497,7 +506,7 @@ class Windows32BitVst2(UnderWine):
     def test_hosted_plugin_plays_as_the_linux_build(self):
         # Every mode once, the two settings in turn: the 32-bit code of every
         # mode's network, in both block sizes.
-        cases = [case for index, case in enumerate(settings()) if index % 2 == (index // 2) % 2]
+        cases = [settings()[2 * mode + mode % 2] for mode in range(8)]
         summary = self.plays_as_the_linux_build(self.host, self.vst2_x86, "VST2-x86", cases)
         print(f"\n32-bit VST 2 hosted under Wine against the Linux renderer: {summary}", file=sys.stderr)
 
@@ -510,17 +519,16 @@ class Windows32BitVst2(UnderWine):
         folder = self.work / "lmms"
         home = folder / "home"
         home.mkdir(parents=True)
+        # LMMS renders in periods of 256 frames, whatever its settings say.
         bpm, block = 97, 256
-        state = folder / "synced.state"
-        name, _, options = next(case for case in settings() if case[0] == "mode5-b")
-        self.linux_render(options + ["--state-out", state])
+        name, setting_block, options = next(case for case in settings() if case[0] == "mode5-b")
+        state, _ = self.linux_reference(name, setting_block, options)
 
         info = soundfile.info(str(self.phrase))
         # 48 ticks to the beat; the clip runs on for the tail after the phrase.
         ticks = math.ceil((info.frames / info.samplerate + TAIL_SECONDS) * bpm / 60 * 48)
         config = folder / "lmmsrc.xml"
-        config.write_text(LMMS_CONFIG.format(home=xml_attribute(f"{home}/"), block=block,
-                                             vst=xml_attribute(f"{self.vst2_x86.parent}/")))
+        config.write_text(LMMS_CONFIG.format(home=xml_attribute(f"{home}/")))
         environment = dict(self.wine.environment, HOME=str(home))
         # LMMS opens a plug-in at its own default rate, 44100 Hz, and tells it
         # the rendering rate afterwards.  The LFO's smoother keeps its
@@ -543,7 +551,6 @@ class Windows32BitVst2(UnderWine):
                                      "--samplerate", str(rate), "--oversampling", "1"],
                                     env=environment, capture_output=True, text=True, timeout=900)
             self.assertEqual(result.returncode, 0, f"{result.stdout}\n{result.stderr}")
-        self.wine.stop()
 
         dry, dry_rate = read_wav(renders["dry"])
         wet, _ = read_wav(renders["wet"])
@@ -576,14 +583,13 @@ def xml_attribute(text):
     return xml.sax.saxutils.quoteattr(text)[1:-1]
 
 
-# LMMS's settings for the test: its own home, blocks of a known size, no
-# effect switched off in a quiet passage, no plug-in window.
+# LMMS's settings for the test: its own home, no effect switched off in a
+# quiet passage, no plug-in window.
 LMMS_CONFIG = """<?xml version="1.0"?>
 <!DOCTYPE lmms-config-file>
 <lmms version="1.2.2">
-  <mixer framesperaudiobuffer="{block}"/>
   <ui disableautoquit="1" vstembedmethod="none"/>
-  <paths workingdir="{home}" vstdir="{vst}"/>
+  <paths workingdir="{home}"/>
 </lmms>
 """
 
