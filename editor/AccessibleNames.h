@@ -4,12 +4,10 @@
 
 /** What a screen reader calls each control: the names a musician would say,
     where the editor's own labels are abbreviations ("Low", "Rate") or absent
-    (the knob places without a name label). */
+    (the knob places without a name label). The knobs' names are in the
+    knob table (KnobTable.h); these are the other controls'. */
 namespace kestrune::accessibleNames
 {
-/** A knob's name by parameter index. */
-juce::String knob (int parameterIndex);
-
 inline const char* const modeBox = "Reverb mode";
 inline const char* const delaySyncBox = "Delay sync";
 inline const char* const mixLockButton = "Mix lock";

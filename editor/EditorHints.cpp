@@ -25,9 +25,9 @@ void KestruneNebulastrideEditor::computeHint()
 
     for (int i = 0; i < numParameters; ++i)
     {
-        if (sliders[(size_t) i]->isMouseOver (false))
+        if (knobs[(size_t) i].knob->isMouseOver (false))
         {
-            hintText = sliders[(size_t) i]->getTooltip();
+            hintText = knobs[(size_t) i].knob->getTooltip();
             hoverKey = i;
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/EditorSizeLimits.h"
-#include "engine/ParameterSlot.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -21,16 +20,13 @@ struct DesignRect
 juce::Rectangle<int> toPixels (DesignRect, float uiScale) noexcept;
 
 /** One knob's place: name above, knob, value below. A parameter without a
-    knob on screen (DelaySync, Clear, Mode, the reserved ones) is not shown. */
+    knob on screen (DelaySync, Clear, Mode, the reserved ones) is not shown.
+    Each knob's place is in the knob table (KnobTable.h). */
 struct KnobPlace
 {
     bool shown = false;
     DesignRect name, knob, value;
 };
-
-/** The knob place of a parameter index. Mix has the mix-lock button instead
-    of a name label; DelayNote and Delay_Ms share one place. */
-KnobPlace knobPlace (int parameterIndex) noexcept;
 
 constexpr DesignRect mixLockButton { 40, 98, 80, 22 };
 constexpr DesignRect delaySyncBox { 170, 295, 130, 22 };

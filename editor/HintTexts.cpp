@@ -1,28 +1,9 @@
 #include "editor/HintTexts.h"
 
-#include "engine/ParameterSlot.h"
 #include "engine/modes/ModeTable.h"
 
 namespace kestrune::hints
 {
-juce::String knobTooltip (int parameterIndex)
-{
-    switch (parameterIndex)
-    {
-        case mixIndex:       return mixTooltip (false);
-        case delayMsIndex:   return "DELAY: sets the delay time in milliseconds";
-        case delayWarpIndex: return "WARP: adjusts the delay lengths relative to the DELAY setting. 0% = all delays are the same length";
-        case feedbackIndex:  return "FEEDBACK: controls the amount of feedback around the delays";
-        case densityIndex:   return "DENSITY: controls density of echoes when feedback is turned up. 0% = discrete echoes. 100% = echoes quickly turn to reverb";
-        case widthIndex:     return "WIDTH: controls the width of the stereo image";
-        case lowCutIndex:    return "Low Cut: controls the cutoff frequency of a low cut filter on the outputs";
-        case highCutIndex:   return "High Cut: controls the cutoff frequency of a high cut filter on the outputs";
-        case modRateIndex:   return "Mod Rate: controls the rate of the delay modulation, in Hertz";
-        case modDepthIndex:  return "Mod Depth: controls the depth of the delay modulation";
-        default:             return {};
-    }
-}
-
 juce::String mixTooltip (bool locked)
 {
     return juce::String ("MIX: controls the balance of the input signal with the reverb. Click on the mix label above "

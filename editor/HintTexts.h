@@ -7,11 +7,8 @@
     and otherwise a description of the selected mode. */
 namespace kestrune::hints
 {
-/** A knob's tooltip by parameter index; empty for parameters without one
-    (DelayNote among them, so its place shows no hint while it is shown). */
-juce::String knobTooltip (int parameterIndex);
-
-/** The Mix knob's tooltip, which says whether the mix is locked. */
+/** The Mix knob's tooltip, which says whether the mix is locked. The other
+    knobs' tooltips are in the knob table (KnobTable.h). */
 juce::String mixTooltip (bool locked);
 
 extern const char* const modeBox;

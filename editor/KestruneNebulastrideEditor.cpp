@@ -4,6 +4,7 @@
 #include "editor/EditorColours.h"
 #include "editor/EditorLayout.h"
 #include "editor/HintTexts.h"
+#include "editor/KnobTable.h"
 #include "editor/TitleDrawing.h"
 #include "engine/modes/ModeTable.h"
 
@@ -18,29 +19,11 @@ const char* const makerAddress = "www.kestrune-dsp.example";
 
 const char* const controlIdPrefix = "KParam";
 
-juce::String nameLabelText (int parameterIndex)
-{
-    switch (parameterIndex)
-    {
-        case delayNoteIndex:
-        case delayMsIndex:   return "DELAY";
-        case delayWarpIndex: return "WARP";
-        case feedbackIndex:  return "FEEDBACK";
-        case densityIndex:   return "DENSITY";
-        case widthIndex:     return "WIDTH";
-        case lowCutIndex:    return "Low";
-        case highCutIndex:   return "High";
-        case modRateIndex:   return "Rate";
-        case modDepthIndex:  return "Depth";
-        default:             return {};
-    }
-}
-
 /** Parameters that hosts reach through a knob (the other two with a host
     identifier are the sync box and the Clear button). */
 bool hasHostControlId (int parameterIndex)
 {
-    return layout::knobPlace (parameterIndex).shown;
+    return knobRow (parameterIndex).place.shown;
 }
 
 juce::Font editorFont (float designHeight, float uiScale)
@@ -109,14 +92,12 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
     clearButton.setToggleState (std::floor (audioProcessor.getRealValue (clearIndex)) != 0.0f,
                                 juce::dontSendNotification);
     applyDelaySyncVisibility (audioProcessor.getRealValue (delaySyncIndex));
-    for (int index : { delayNoteIndex, delayMsIndex })
-        nameLabels[(size_t) index - 1]->setText ("DELAY", juce::dontSendNotification);
 
     applyMixLock (audioProcessor.mixLock);
     presetModifiedMarkShown = audioProcessor.isPresetModified();
 
     for (int i = 0; i < numParameters; ++i)
-        valueLabels[(size_t) i]->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
+        knobs[(size_t) i].value->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
 
     repaint();
 }
@@ -137,80 +118,13 @@ KestruneNebulastrideEditor::~KestruneNebulastrideEditor()
 void KestruneNebulastrideEditor::createControls()
 {
     for (int i = 0; i < numParameters; ++i)
-    {
-        auto slider = std::make_unique<KestruneSlider> (juce::String (i));
-        slider->setRange (0.0, 1.0, 0.001);
-        slider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 20);
-        slider->setPopupMenuEnabled (false);
-        slider->setDoubleClickReturnValue (true, audioProcessor.getParameterDefaultValue (i));
-        slider->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffffffffu));
-        slider->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000u));
-        slider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff000000u));
-        slider->setColour (juce::Slider::textBoxBackgroundColourId, colours::textBoxBlue);
-        slider->setColour (juce::Slider::textBoxOutlineColourId, colours::textBoxBlue);
-        slider->setColour (juce::Slider::textBoxHighlightColourId, colours::textBoxBlue);
-        slider->setTooltip (hints::knobTooltip (i));
-        // A screen reader announces the knob by name, with the value as the
-        // editor shows it ("35.0 %"), not the knob's 0..1 position, and takes
-        // a typed value as the value label does.
-        slider->setTitle (accessibleNames::knob (i));
-        slider->textFromValueFunction = [this, i] (double) { return audioProcessor.getParameterText (i); };
-        slider->valueFromTextFunction = [this, i] (const juce::String& text) { return (double) audioProcessor.getValueForText (i, text); };
-        if (hasHostControlId (i))
-            slider->setComponentID (controlIdPrefix + juce::String (i));
-        slider->setValue (audioProcessor.getParameter (i), juce::dontSendNotification);
-        slider->addListener (this);
-        addAndMakeVisible (*slider);
-        sliders[(size_t) i] = std::move (slider);
-
-        auto valueLabel = std::make_unique<juce::Label> (juce::String (i));
-        valueLabel->setJustificationType (juce::Justification::horizontallyCentred);
-        valueLabel->setColour (juce::Label::textColourId, colours::valueText());
-        valueLabel->setColour (juce::TextEditor::textColourId, colours::valueText());
-        valueLabel->setColour (juce::TextEditor::highlightedTextColourId, colours::valueText());
-        const bool editable = i != widthIndex;
-        valueLabel->setEditable (editable, editable, true);
-        valueLabel->addListener (this);
-        addAndMakeVisible (*valueLabel);
-        valueLabels[(size_t) i] = std::move (valueLabel);
-
-        if (i > 0)
-        {
-            auto nameLabel = std::make_unique<juce::Label> (juce::String(), nameLabelText (i));
-            nameLabel->setJustificationType (juce::Justification::horizontallyCentred);
-            nameLabel->setColour (juce::Label::textColourId, colours::text);
-            addAndMakeVisible (*nameLabel);
-            nameLabels[(size_t) i - 1] = std::move (nameLabel);
-        }
-    }
+        createKnob (i);
 
     // The knob's text editor highlights in black on the pale selection.
     lookAndFeel->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000u));
 
-    for (auto* label : { &eqLabel, &modLabel, &modeLabel, &presetLabel })
-    {
-        label->setColour (juce::Label::textColourId, colours::text);
-        addAndMakeVisible (*label);
-    }
-    eqLabel.setText ("EQ", juce::dontSendNotification);
-    modLabel.setText ("MOD", juce::dontSendNotification);
-    modeLabel.setText ("MODE:", juce::dontSendNotification);
-    presetLabel.setText ("PRESET:", juce::dontSendNotification);
-    eqLabel.setJustificationType (juce::Justification::horizontallyCentred);
-    modLabel.setJustificationType (juce::Justification::horizontallyCentred);
-    modeLabel.setJustificationType (juce::Justification::centredLeft);
-    presetLabel.setJustificationType (juce::Justification::centredLeft);
-
-    mixLockButton.setButtonText ("MIX");
-    mixLockButton.setClickingTogglesState (true);
-    mixLockButton.setColour (juce::TextButton::buttonColourId, colours::clearGrey);
-    mixLockButton.setColour (juce::TextButton::buttonOnColourId, colours::clearGrey);
-    mixLockButton.setColour (juce::TextButton::textColourOnId, colours::text.withAlpha (0.6f));
-    mixLockButton.setColour (juce::TextButton::textColourOffId, colours::text);
-    mixLockButton.setToggleState (audioProcessor.mixLock, juce::dontSendNotification);
-    mixLockButton.setTooltip (hints::mixLockButton);
-    mixLockButton.setTitle (accessibleNames::mixLockButton);
+    createSectionLabels();
+    setUpButtons();
 
     for (int mode = 0; mode < numModes; ++mode)
         modeComboBox.addItem (modeTable[mode].name, mode + 1);
@@ -233,6 +147,103 @@ void KestruneNebulastrideEditor::createControls()
     delaySyncComboBox.setComponentID (controlIdPrefix + juce::String (delaySyncIndex));
     delaySyncComboBox.setTooltip (hints::delaySyncBox);
     delaySyncComboBox.setTitle (accessibleNames::delaySyncBox);
+
+    for (auto* box : { &modeComboBox, &delaySyncComboBox })
+    {
+        box->setWantsKeyboardFocus (false);
+        box->addListener (this);
+        addAndMakeVisible (*box);
+    }
+
+    for (auto* button : std::initializer_list<juce::Button*> { &presetButton, &mixLockButton, &clearButton,
+                                                               &previousButton, &nextButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+}
+
+void KestruneNebulastrideEditor::createKnob (int i)
+{
+    const auto& row = knobRow (i);
+    auto& controls = knobs[(size_t) i];
+
+    // The knob and its value label are named by the parameter index, which
+    // the listeners read back.
+    controls.knob = std::make_unique<KestruneSlider> (juce::String (i));
+    auto& knob = *controls.knob;
+    knob.setRange (0.0, 1.0, 0.001);
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 20);
+    knob.setPopupMenuEnabled (false);
+    knob.setDoubleClickReturnValue (true, audioProcessor.getParameterDefaultValue (i));
+    knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffffffffu));
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000u));
+    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff000000u));
+    knob.setColour (juce::Slider::textBoxBackgroundColourId, colours::textBoxBlue);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, colours::textBoxBlue);
+    knob.setColour (juce::Slider::textBoxHighlightColourId, colours::textBoxBlue);
+    knob.setTooltip (row.hint);
+    // A screen reader announces the knob by name, with the value as the
+    // editor shows it ("35.0 %"), not the knob's 0..1 position, and takes
+    // a typed value as the value label does.
+    knob.setTitle (row.accessibleName);
+    knob.textFromValueFunction = [this, i] (double) { return audioProcessor.getParameterText (i); };
+    knob.valueFromTextFunction = [this, i] (const juce::String& text) { return (double) audioProcessor.getValueForText (i, text); };
+    if (hasHostControlId (i))
+        knob.setComponentID (controlIdPrefix + juce::String (i));
+    knob.setValue (audioProcessor.getParameter (i), juce::dontSendNotification);
+    knob.addListener (this);
+    addAndMakeVisible (knob);
+
+    controls.value = std::make_unique<juce::Label> (juce::String (i));
+    auto& value = *controls.value;
+    value.setJustificationType (juce::Justification::horizontallyCentred);
+    value.setColour (juce::Label::textColourId, colours::valueText());
+    value.setColour (juce::TextEditor::textColourId, colours::valueText());
+    value.setColour (juce::TextEditor::highlightedTextColourId, colours::valueText());
+    value.setEditable (row.valueTypable, row.valueTypable, true);
+    value.addListener (this);
+    addAndMakeVisible (value);
+
+    if (row.nameLabel != nullptr)
+    {
+        controls.name = std::make_unique<juce::Label> (juce::String(), row.nameLabel);
+        controls.name->setJustificationType (juce::Justification::horizontallyCentred);
+        controls.name->setColour (juce::Label::textColourId, colours::text);
+        addAndMakeVisible (*controls.name);
+    }
+}
+
+void KestruneNebulastrideEditor::createSectionLabels()
+{
+    for (auto* label : { &eqLabel, &modLabel, &modeLabel, &presetLabel })
+    {
+        label->setColour (juce::Label::textColourId, colours::text);
+        addAndMakeVisible (*label);
+    }
+    eqLabel.setText ("EQ", juce::dontSendNotification);
+    modLabel.setText ("MOD", juce::dontSendNotification);
+    modeLabel.setText ("MODE:", juce::dontSendNotification);
+    presetLabel.setText ("PRESET:", juce::dontSendNotification);
+    eqLabel.setJustificationType (juce::Justification::horizontallyCentred);
+    modLabel.setJustificationType (juce::Justification::horizontallyCentred);
+    modeLabel.setJustificationType (juce::Justification::centredLeft);
+    presetLabel.setJustificationType (juce::Justification::centredLeft);
+}
+
+void KestruneNebulastrideEditor::setUpButtons()
+{
+    mixLockButton.setButtonText ("MIX");
+    mixLockButton.setClickingTogglesState (true);
+    mixLockButton.setColour (juce::TextButton::buttonColourId, colours::clearGrey);
+    mixLockButton.setColour (juce::TextButton::buttonOnColourId, colours::clearGrey);
+    mixLockButton.setColour (juce::TextButton::textColourOnId, colours::text.withAlpha (0.6f));
+    mixLockButton.setColour (juce::TextButton::textColourOffId, colours::text);
+    mixLockButton.setToggleState (audioProcessor.mixLock, juce::dontSendNotification);
+    mixLockButton.setTooltip (hints::mixLockButton);
+    mixLockButton.setTitle (accessibleNames::mixLockButton);
 
     clearButton.setButtonText ("CLEAR");
     clearButton.setClickingTogglesState (true);
@@ -257,26 +268,11 @@ void KestruneNebulastrideEditor::createControls()
     nextButton.setShape (arrowShape (false), true, true, false);
     previousButton.setTitle (accessibleNames::previousArrow);
     nextButton.setTitle (accessibleNames::nextArrow);
-
-    for (auto* box : { &modeComboBox, &delaySyncComboBox })
-    {
-        box->setWantsKeyboardFocus (false);
-        box->addListener (this);
-        addAndMakeVisible (*box);
-    }
-
-    for (auto* button : std::initializer_list<juce::Button*> { &presetButton, &mixLockButton, &clearButton,
-                                                               &previousButton, &nextButton })
-    {
-        button->setWantsKeyboardFocus (false);
-        button->addListener (this);
-        addAndMakeVisible (*button);
-    }
 }
 
 juce::Label* KestruneNebulastrideEditor::getNameLabel (int index)
 {
-    return index >= 1 && index < numParameters ? nameLabels[(size_t) index - 1].get() : nullptr;
+    return juce::isPositiveAndBelow (index, numParameters) ? knobs[(size_t) index].name.get() : nullptr;
 }
 
 //==============================================================================
@@ -288,14 +284,15 @@ void KestruneNebulastrideEditor::layOutChildren()
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto knob = layout::knobPlace (i);
-        if (! knob.shown)
+        const auto& knobPlace = knobRow (i).place;
+        if (! knobPlace.shown)
             continue;
 
-        place (*sliders[(size_t) i], knob.knob);
-        place (*valueLabels[(size_t) i], knob.value);
-        if (auto* name = getNameLabel (i))
-            place (*name, knob.name);
+        auto& controls = knobs[(size_t) i];
+        place (*controls.knob, knobPlace.knob);
+        place (*controls.value, knobPlace.value);
+        if (controls.name != nullptr)
+            place (*controls.name, knobPlace.name);
     }
 
     place (delaySyncComboBox, layout::delaySyncBox);
@@ -311,10 +308,12 @@ void KestruneNebulastrideEditor::layOutChildren()
 
     // Label::setFont repaints only a label whose font actually changes.
     const auto knobFont = editorFont (layout::knobLabelFontHeight, uiScale);
-    for (auto& label : nameLabels)
-        label->setFont (knobFont);
-    for (auto& label : valueLabels)
-        label->setFont (knobFont);
+    for (auto& controls : knobs)
+    {
+        if (controls.name != nullptr)
+            controls.name->setFont (knobFont);
+        controls.value->setFont (knobFont);
+    }
 
     const auto sectionFont = editorFont (layout::sectionFontHeight, uiScale);
     for (auto* label : { &eqLabel, &modLabel, &modeLabel, &presetLabel })
@@ -418,12 +417,9 @@ void KestruneNebulastrideEditor::changeListenerCallback (juce::ChangeBroadcaster
 
     for (int i = 0; i < numParameters; ++i)
     {
-        sliders[(size_t) i]->setValue (normalised[(size_t) i], juce::dontSendNotification);
-        valueLabels[(size_t) i]->setText (texts[(size_t) i], juce::dontSendNotification);
+        knobs[(size_t) i].knob->setValue (normalised[(size_t) i], juce::dontSendNotification);
+        knobs[(size_t) i].value->setText (texts[(size_t) i], juce::dontSendNotification);
     }
-
-    for (int index : { delayNoteIndex, delayMsIndex })
-        nameLabels[(size_t) index - 1]->setText ("DELAY", juce::dontSendNotification);
 
     applyDelaySyncVisibility (real[delaySyncIndex]);
     showPresetModifiedMark();
@@ -444,7 +440,7 @@ void KestruneNebulastrideEditor::sliderValueChanged (juce::Slider* slider)
 {
     const int i = indexFromName (*slider);
     audioProcessor.setParameterNotifyingHost (i, (float) slider->getValue());
-    valueLabels[(size_t) i]->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
+    knobs[(size_t) i].value->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
 }
 
 void KestruneNebulastrideEditor::sliderDragStarted (juce::Slider* slider)
@@ -463,8 +459,8 @@ void KestruneNebulastrideEditor::labelTextChanged (juce::Label* label)
     // processor's own text for what it accepted.
     const int i = indexFromName (*label);
     audioProcessor.setParameterNotifyingHost (i, audioProcessor.getValueForText (i, label->getText()));
-    sliders[(size_t) i]->setValue (audioProcessor.getParameter (i), juce::dontSendNotification);
-    valueLabels[(size_t) i]->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
+    knobs[(size_t) i].knob->setValue (audioProcessor.getParameter (i), juce::dontSendNotification);
+    knobs[(size_t) i].value->setText (audioProcessor.getParameterText (i), juce::dontSendNotification);
 }
 
 void KestruneNebulastrideEditor::writeParameterAsGesture (int index, float value)
@@ -526,22 +522,22 @@ void KestruneNebulastrideEditor::applyDelaySyncVisibility (float delaySyncValue)
 
     if (synced)
     {
-        sliders[delayNoteIndex]->setValue (audioProcessor.getParameter (delayNoteIndex), juce::dontSendNotification);
-        valueLabels[delayNoteIndex]->setText (audioProcessor.getParameterText (delayNoteIndex), juce::dontSendNotification);
+        knobs[delayNoteIndex].knob->setValue (audioProcessor.getParameter (delayNoteIndex), juce::dontSendNotification);
+        knobs[delayNoteIndex].value->setText (audioProcessor.getParameterText (delayNoteIndex), juce::dontSendNotification);
     }
 
     for (int index : { delayMsIndex, delayNoteIndex })
     {
         const bool show = (index == delayNoteIndex) == synced;
-        getNameLabel (index)->setVisible (show);
-        sliders[(size_t) index]->setVisible (show);
-        valueLabels[(size_t) index]->setVisible (show);
+        knobs[(size_t) index].name->setVisible (show);
+        knobs[(size_t) index].knob->setVisible (show);
+        knobs[(size_t) index].value->setVisible (show);
     }
 }
 
 void KestruneNebulastrideEditor::applyMixLock (bool locked)
 {
     // The knob stays usable: the lock only keeps Mix when a preset loads.
-    sliders[mixIndex]->setAlpha (locked ? 0.6f : 1.0f);
-    sliders[mixIndex]->setTooltip (hints::mixTooltip (locked));
+    knobs[mixIndex].knob->setAlpha (locked ? 0.6f : 1.0f);
+    knobs[mixIndex].knob->setTooltip (hints::mixTooltip (locked));
 }

@@ -60,8 +60,8 @@ public:
     bool isPresetModifiedMarkShown() const noexcept { return presetModifiedMarkShown; }
 
     /** The controls, by the names a host or a test looks them up with. */
-    KestruneSlider& getSlider (int index) { return *sliders[(size_t) index]; }
-    juce::Label& getValueLabel (int index) { return *valueLabels[(size_t) index]; }
+    KestruneSlider& getSlider (int index) { return *knobs[(size_t) index].knob; }
+    juce::Label& getValueLabel (int index) { return *knobs[(size_t) index].value; }
     juce::Label* getNameLabel (int index);
     juce::ComboBox& getModeBox() { return modeComboBox; }
     juce::ComboBox& getDelaySyncBox() { return delaySyncComboBox; }
@@ -76,6 +76,9 @@ public:
 private:
     void setUpPresetFolders();
     void createControls();
+    void createKnob (int index);
+    void createSectionLabels();
+    void setUpButtons();
     void layOutChildren();
     void applyDelaySyncVisibility (float delaySyncValue);
     void applyMixLock (bool locked);
@@ -96,9 +99,16 @@ private:
     // Created first and destroyed last: every child draws through it.
     std::unique_ptr<KestruneNebulastrideLookAndFeel> lookAndFeel;
 
-    std::array<std::unique_ptr<KestruneSlider>, kestrune::numParameters> sliders;
-    std::array<std::unique_ptr<juce::Label>, kestrune::numParameters - 1> nameLabels;
-    std::array<std::unique_ptr<juce::Label>, kestrune::numParameters> valueLabels;
+    /** One parameter's controls: its knob, the value below it and the name
+        above it (none for Mix, which has the lock button there). */
+    struct KnobControls
+    {
+        std::unique_ptr<KestruneSlider> knob;
+        std::unique_ptr<juce::Label> value, name;
+    };
+
+    /** By parameter index; every parameter has a knob (see KnobTable.h). */
+    std::array<KnobControls, kestrune::numParameters> knobs;
     juce::Label eqLabel, modLabel, modeLabel, presetLabel;
     juce::ComboBox modeComboBox, delaySyncComboBox;
     juce::TextButton presetButton, mixLockButton, clearButton;
