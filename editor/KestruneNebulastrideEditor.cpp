@@ -36,6 +36,30 @@ juce::Font editorFont (float designHeight, float uiScale)
 int modeIdFromValue (float normalised) { return modeChoiceOfHostValue (normalised); }
 int syncIdFromValue (float normalised) { return (int) std::floor (normalised * 4.0f); }
 
+/** A knob's look and feel: a white arc on black, turned by vertical drags,
+    holding the parameter's 0..1 value in steps of a thousandth. */
+void styleKnob (juce::Slider& knob)
+{
+    knob.setRange (0.0, 1.0, 0.001);
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 20);
+    knob.setPopupMenuEnabled (false);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffffffffu));
+    knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000u));
+    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff000000u));
+    knob.setColour (juce::Slider::textBoxBackgroundColourId, colours::textBoxBlue);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, colours::textBoxBlue);
+    knob.setColour (juce::Slider::textBoxHighlightColourId, colours::textBoxBlue);
+}
+
+void styleValueLabel (juce::Label& value)
+{
+    value.setJustificationType (juce::Justification::horizontallyCentred);
+    value.setColour (juce::Label::textColourId, colours::valueText());
+    value.setColour (juce::TextEditor::textColourId, colours::valueText());
+    value.setColour (juce::TextEditor::highlightedTextColourId, colours::valueText());
+}
+
 juce::Path arrowShape (bool pointsLeft)
 {
     juce::Path p;
@@ -173,17 +197,8 @@ void KestruneNebulastrideEditor::createKnob (int i)
     // the listeners read back.
     controls.knob = std::make_unique<KestruneSlider> (juce::String (i));
     auto& knob = *controls.knob;
-    knob.setRange (0.0, 1.0, 0.001);
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 20);
-    knob.setPopupMenuEnabled (false);
+    styleKnob (knob);
     knob.setDoubleClickReturnValue (true, audioProcessor.getParameterDefaultValue (i));
-    knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffffffffu));
-    knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000u));
-    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff000000u));
-    knob.setColour (juce::Slider::textBoxBackgroundColourId, colours::textBoxBlue);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, colours::textBoxBlue);
-    knob.setColour (juce::Slider::textBoxHighlightColourId, colours::textBoxBlue);
     knob.setTooltip (row.hint);
     // A screen reader announces the knob by name, with the value as the
     // editor shows it ("35.0 %"), not the knob's 0..1 position, and takes
@@ -199,10 +214,7 @@ void KestruneNebulastrideEditor::createKnob (int i)
 
     controls.value = std::make_unique<juce::Label> (juce::String (i));
     auto& value = *controls.value;
-    value.setJustificationType (juce::Justification::horizontallyCentred);
-    value.setColour (juce::Label::textColourId, colours::valueText());
-    value.setColour (juce::TextEditor::textColourId, colours::valueText());
-    value.setColour (juce::TextEditor::highlightedTextColourId, colours::valueText());
+    styleValueLabel (value);
     value.setEditable (row.valueTypable, row.valueTypable, true);
     value.addListener (this);
     addAndMakeVisible (value);
