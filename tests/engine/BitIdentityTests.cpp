@@ -116,11 +116,17 @@ std::vector<int> caseDimensions()
              (int) std::size (steadiness) };
 }
 
+/** The cases as value indices: a table in which every pair meets. */
+std::vector<std::vector<int>> caseRows()
+{
+    return everyPairOf (caseDimensions());
+}
+
 std::vector<Case> cases()
 {
     const auto units = supportedVectorUnits();
     std::vector<Case> all;
-    for (const auto& row : everyPairOf (caseDimensions()))
+    for (const auto& row : caseRows())
         all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], steadiness[row[4]]);
     return all;
 }
@@ -147,7 +153,7 @@ TEST (BitIdentity, TheCasesMeetEverySettingAndEveryPair)
         EXPECT_TRUE (has ([steady] (const Case& c) { return std::get<4> (c) == steady; })) << "steady " << steady;
 
     const auto dimensions = caseDimensions();
-    for (const auto& [a, valueA, b, valueB] : pairsMissingFrom (everyPairOf (dimensions), dimensions))
+    for (const auto& [a, valueA, b, valueB] : pairsMissingFrom (caseRows(), dimensions))
         ADD_FAILURE() << "setting " << a << " value " << valueA << " never meets setting " << b << " value " << valueB;
 }
 

@@ -12,11 +12,6 @@ namespace kestrune::reference
 namespace
 {
 constexpr float pi = 3.14159265f;
-
-// Rates outside this range cannot come from a working host; taking one would
-// size the lines from nonsense (or divide by zero), so it is ignored.
-constexpr int lowestSampleRate = 1;
-constexpr int highestSampleRate = 1536000;
 } // namespace
 
 ReverbEngine::ReverbEngine() : coefficients (settings.inspect().coefficients)
@@ -44,21 +39,18 @@ ReverbEngine::ReverbEngine() : coefficients (settings.inspect().coefficients)
     // only when the sample rate first changes.
     control.paramSmooth = formulas::parameterSmoothing (coefficients.sampleRate);
     control.lfoSmooth = 0.001f;
-
 }
 
 //==============================================================================
 void ReverbEngine::setSampleRate (int newSampleRate)
 {
-    if (newSampleRate < lowestSampleRate || newSampleRate > highestSampleRate)
-        return;
-
-    const auto rate = static_cast<float> (newSampleRate);
-    if (coefficients.sampleRate.get() == rate)
-        return;
-
-    // The engine's mapping rescales every rate-dependent coefficient.
+    // The engine's parameter side takes the rate (or ignores one no host
+    // could run at) and rescales every rate-dependent coefficient.
+    const float before = coefficients.sampleRate.get();
     settings.setSampleRate (newSampleRate);
+    const float rate = coefficients.sampleRate.get();
+    if (rate == before)
+        return;
 
     resetBuffers();
     for (auto& line : lines)

@@ -6,7 +6,6 @@
 #include "reference/OutputFilters.h"
 #include "reference/Rotation.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace kestrune::reference
