@@ -74,16 +74,11 @@ int runPlainEngine (int mode, int rate)
 {
     auto engine = std::make_unique<reference::ReverbEngine>();
     const auto set = [&engine] (int index, float value) {
-        auto& slot = engine->parameters[index];
-        if (value == slot.normalized.get())
-            return;
-        slot.normalized = value;
-        slot.value = slot.toReal (value);
-        if (index <= modeIndex)
-            engine->updateParameter (index);
+        if (! (value == engine->getNormalizedValue (index)))
+            engine->setParameter (index, value);
     };
     for (int index = 0; index < numParameters; ++index)
-        set (index, engine->parameters[index].defaultNormalized());
+        set (index, engine->getSlot (index).defaultNormalized());
     engine->snapSmoothedToTargets();
     engine->setSampleRate (rate);
     set (modeIndex, modeHostValue (mode));

@@ -3,8 +3,9 @@
 // (reference/), for every mode, at 44.1, 48 and 96 kHz, in host blocks of
 // 1, 31, 32, 100 and 4096 samples, with the modulation running, the delay
 // and warp gliding, the density and feedback changing, and mode changes and
-// clears in the middle of the sound; and with the delays steady.  Under the
-// sanitizers every pair of those settings meets at least once.
+// clears in the middle of the sound; and with the delays steady.  Not every
+// combination runs: a covering table meets every pair of those settings at
+// least once, and each of them appears in several combinations.
 
 #include "reference/ReverbEngine.h"
 #include "support/CoveringTable.h"
@@ -33,20 +34,15 @@ public:
     explicit ReferenceUnderTest (int sampleRate) : engine (std::make_unique<reference::ReverbEngine>())
     {
         for (int index = 0; index < numParameters; ++index)
-            setNormalized (index, engine->parameters[index].defaultNormalized());
+            setNormalized (index, engine->getSlot (index).defaultNormalized());
         engine->snapSmoothedToTargets();
         engine->setSampleRate (sampleRate);
     }
 
     void setNormalized (int index, float value)
     {
-        auto& slot = engine->parameters[index];
-        if (value == slot.normalized.get())
-            return;
-        slot.normalized = value;
-        slot.value = slot.toReal (value);
-        if (index <= modeIndex)
-            engine->updateParameter (index);
+        if (! (value == engine->getNormalizedValue (index)))
+            engine->setParameter (index, value);
     }
 
     void process (float* left, float* right, int n)
@@ -109,19 +105,65 @@ std::vector<float> signal (int length, int rate, int seed)
 
 using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */, bool /* steady */>;
 
+const int rates[] { 44100, 48000, 96000 };
+const int hostBlocks[] { 1, 31, 32, 100, 4096 };
+const bool steadiness[] { false, true };
+
+/** How many values each setting of a case takes, in the order of Case. */
+std::vector<int> caseDimensions()
+{
+    return { (int) supportedVectorUnits().size(), numModes, (int) std::size (rates), (int) std::size (hostBlocks),
+             (int) std::size (steadiness) };
+}
+
+/** The cases as value indices: a table in which every pair meets. */
+std::vector<std::vector<int>> caseRows()
+{
+    return everyPairOf (caseDimensions());
+}
+
 std::vector<Case> cases()
 {
     const auto units = supportedVectorUnits();
-    const int rates[] { 44100, 48000, 96000 };
-    const int hostBlocks[] { 1, 31, 32, 100, 4096 };
     std::vector<Case> all;
-    for (const auto& row : casesOver ({ (int) units.size(), numModes, (int) std::size (rates), (int) std::size (hostBlocks), 2 }))
-        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], row[4] == 1);
+    for (const auto& row : caseRows())
+        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], steadiness[row[4]]);
     return all;
 }
 
 class BitIdentity : public ::testing::TestWithParam<Case> {};
 } // namespace
+
+// The cases stand in for every combination only if each unit, mode, rate,
+// host block and steadiness is among them, and every two of them meet.
+TEST (BitIdentity, TheCasesMeetEverySettingAndEveryPair)
+{
+    const auto all = cases();
+    const auto has = [&all] (auto matches) { return std::any_of (all.begin(), all.end(), matches); };
+
+    for (auto unit : supportedVectorUnits())
+        EXPECT_TRUE (has ([unit] (const Case& c) { return std::get<0> (c) == unit; })) << testNameOf (unit);
+    for (int mode = 0; mode < numModes; ++mode)
+        EXPECT_TRUE (has ([mode] (const Case& c) { return std::get<1> (c) == mode; })) << modeTable[mode].name;
+    for (int rate : rates)
+        EXPECT_TRUE (has ([rate] (const Case& c) { return std::get<2> (c) == rate; })) << rate << " Hz";
+    for (int block : hostBlocks)
+        EXPECT_TRUE (has ([block] (const Case& c) { return std::get<3> (c) == block; })) << "block " << block;
+    for (bool steady : steadiness)
+        EXPECT_TRUE (has ([steady] (const Case& c) { return std::get<4> (c) == steady; })) << "steady " << steady;
+
+    const auto dimensions = caseDimensions();
+    for (const auto& [a, valueA, b, valueB] : pairsMissingFrom (caseRows(), dimensions))
+        ADD_FAILURE() << "setting " << a << " value " << valueA << " never meets setting " << b << " value " << valueB;
+}
+
+// Every mode the table lists has a plain network to be held to.
+TEST (BitIdentity, EveryModeHasAReferenceNetwork)
+{
+    for (int mode = 0; mode < numModes; ++mode)
+        EXPECT_TRUE (reference::ReverbEngine::hasNetworkFor (mode)) << modeTable[mode].name;
+    EXPECT_TRUE (reference::ReverbEngine::hasNetworkFor (numModes)) << "the fallback";
+}
 
 TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
 {

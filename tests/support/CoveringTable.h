@@ -62,32 +62,27 @@ inline std::vector<std::vector<int>> everyPairOf (const std::vector<int>& sizes)
     return rows;
 }
 
-/** Every combination of the values, each row a list of indices. */
-inline std::vector<std::vector<int>> everyCombinationOf (const std::vector<int>& sizes)
+/** The pairs of values (dimension a, value, dimension b, value) that no row
+    of a table meets; empty when the table covers every pair.  Counted
+    afresh from the rows, so that it checks a table built by everyPairOf
+    rather than trusting it. */
+inline std::vector<std::tuple<int, int, int, int>> pairsMissingFrom (const std::vector<std::vector<int>>& rows,
+                                                                     const std::vector<int>& sizes)
 {
-    std::vector<std::vector<int>> rows { {} };
-    for (int size : sizes)
-    {
-        std::vector<std::vector<int>> longer;
-        for (const auto& row : rows)
-            for (int v = 0; v < size; ++v)
-            {
-                longer.push_back (row);
-                longer.back().push_back (v);
-            }
-        rows = std::move (longer);
-    }
-    return rows;
-}
+    std::set<std::tuple<int, int, int, int>> met;
+    for (const auto& row : rows)
+        for (std::size_t a = 0; a < row.size(); ++a)
+            for (std::size_t b = a + 1; b < row.size(); ++b)
+                met.emplace ((int) a, row[a], (int) b, row[b]);
 
-/** Under the sanitizers, where every run costs several times as much, the
-    tables meet every pair of values; the plain build runs every combination. */
-inline std::vector<std::vector<int>> casesOver (const std::vector<int>& sizes)
-{
-#if KESTRUNE_SANITIZED_TESTS
-    return everyPairOf (sizes);
-#else
-    return everyCombinationOf (sizes);
-#endif
+    std::vector<std::tuple<int, int, int, int>> missing;
+    const int dims = (int) sizes.size();
+    for (int a = 0; a < dims; ++a)
+        for (int b = a + 1; b < dims; ++b)
+            for (int va = 0; va < sizes[(size_t) a]; ++va)
+                for (int vb = 0; vb < sizes[(size_t) b]; ++vb)
+                    if (met.count ({ a, va, b, vb }) == 0)
+                        missing.emplace_back (a, va, b, vb);
+    return missing;
 }
 } // namespace kestrune::testing

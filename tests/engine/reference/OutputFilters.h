@@ -1,33 +1,24 @@
 #pragma once
 
 #include "reference/AudioBlock.h"
-#include "reference/RelaxedAtomic.h"
 
 namespace kestrune::reference
 {
-/** First-order high-pass on the wet signal: y[n] = x[n] - x[n-1] - k y[n-1].
-    With a = 0, b = 1, c = 0 it passes the signal unchanged. */
+/** First-order high-pass on the wet signal: y[n] = x[n] - x[n-1] - k y[n-1],
+    written as y = b x + s, s' = c x - a y.  With a = 0, b = 1, c = 0 (before
+    LowCut is first set) it passes the signal unchanged. */
 struct LowCutFilter
 {
-    RelaxedAtomic<float> a { 0.0f }, b { 1.0f }, c { 0.0f };
     float state = 0.0f;
 
-    void setCoefficient (float k) noexcept
+    void process (AudioBlock& x, float a, float b, float c) noexcept
     {
-        a = k;
-        b = 1.0f;
-        c = -1.0f;
-    }
-
-    void process (AudioBlock& x) noexcept
-    {
-        const float fa = a, fb = b, fc = c;
         float s = state;
         for (int i = 0; i < blockLength; ++i)
         {
             const float input = x[i];
-            const float y = fb * input + s;
-            s = fc * input - fa * y;
+            const float y = b * input + s;
+            s = c * input - a * y;
             x[i] = y;
         }
         state = s;

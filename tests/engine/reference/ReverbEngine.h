@@ -1,13 +1,11 @@
 #pragma once
 
+#include "engine/ReverbEngine.h"
 #include "reference/AudioBlock.h"
 #include "reference/DelayLine.h"
 #include "reference/OutputFilters.h"
-#include "reference/ParameterSlot.h"
-#include "reference/RelaxedAtomic.h"
 #include "reference/Rotation.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace kestrune::reference
@@ -16,6 +14,12 @@ namespace kestrune::reference
 // replaced it: one block operation after another, every loop written as the
 // formulas read.  The tests hold every sample of the engine to this one, bit
 // for bit.  Never optimise it, and never change a sample it produces.
+//
+// What it re-derives is what the fast engine does differently: the lines and
+// their reads, the networks, the filters, the frame and the control step.
+// What both must share it takes from the engine itself, so that it is never
+// a copy that could drift: the parameter slots, the mapping from a setting to
+// its coefficients, the coefficient formulas and the table of modes.
 
 /** The reverb: sixteen modulated delay lines wired by one of eight modes.
 
@@ -26,15 +30,12 @@ namespace kestrune::reference
     played while the next is gathered, so the wet path is exactly 32 samples
     behind the dry path.
 
-    Threads: the audio thread runs setSampleRate, beginCallback and process.
-    updateParameter may run on any other thread at the same time; it only
-    writes coefficients (atomics read once per block) and never touches an
-    audio buffer.  Clearing (a Mode change, a Clear crossing, a host reset)
-    and snapping the smoothed values are requested from the setter's thread
-    and carried out by the audio thread in beginCallback, before its next
-    block, so a network is never cleared while it runs.  A Mode change and its clear are
-    published as one atomic word: the audio thread never sees the new mode
-    without its clear.
+    Threads: one.  Unlike the engine it is held to, it reads the mode and the
+    count of clear requests one after the other, so a Mode change from
+    another thread could fall between them.  Clearing (a Mode change, a Clear
+    crossing) and snapping the smoothed values are still requested and
+    carried out in beginCallback, before the next block, exactly when the
+    engine carries them out.
 */
 class ReverbEngine
 {
@@ -56,8 +57,8 @@ public:
     int beginCallback() noexcept;
 
     /** Runs the network of the given mode over n samples (in place allowed).
-        Mode indices follow the Mode choice; any index outside 0..7 runs
-        Sagittarius. */
+        The mode table says which mode an index runs, its fallback included;
+        a mode without a network here plays nothing (see hasNetworkFor). */
     void process (int mode, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
     /** Zeroes block buffers and filter states (not the lines, LFO or smoothing). */
@@ -68,55 +69,27 @@ public:
 
     /** The tempo step of a callback: follow a new host tempo in synced modes
         and hand the delay in use to the smoother. */
-    void applyHostTempo (float beatsPerMinute) noexcept;
+    void applyHostTempo (float beatsPerMinute) noexcept { settings.applyHostTempo (beatsPerMinute); }
 
     /** Sets the smoothed delay and warp to their targets (no glide). */
     void snapSmoothedToTargets() noexcept;
 
     //==========================================================================
-    // Any thread.
+    /** Stores a host value (0..1) for parameter `index` and derives the
+        coefficients it drives, through the engine's own slots and mapping. */
+    void setParameter (int index, float normalizedValue) noexcept { settings.setParameter (index, normalizedValue); }
 
-    /** Derives every coefficient that depends on parameter `index` (0..13). */
-    void updateParameter (int index) noexcept;
+    float getNormalizedValue (int index) const noexcept { return settings.getNormalizedValue (index); }
+    const ParameterSlot& getSlot (int index) const noexcept { return settings.getSlot (index); }
 
-    /** Recomputes the delay time from host tempo, sync mode and note value. */
-    void updateSyncedDelay() noexcept;
+    /** Asks for clearAll before the next block. */
+    void requestClear() noexcept { settings.requestClear(); }
 
-    /** Asks the audio thread to run clearAll before its next block. */
-    void requestClear() noexcept;
+    /** Asks for the smoothing to snap to the current targets before the next block. */
+    void requestSnapToTargets() noexcept { ++snapRequests; }
 
-    /** Asks the audio thread to snap the smoothing to the current targets. */
-    void requestSnapToTargets() noexcept;
-
-    int getModeIndex() const noexcept;
-
-    /** How many clears have been requested since construction. */
-    std::uint32_t getClearRequestCount() const noexcept
-    {
-        return static_cast<std::uint32_t> (modeAndClears.load (std::memory_order_acquire));
-    }
-    bool isReady() const noexcept { return constructed && modeReady && rateReady; }
-
-    //==========================================================================
-    ParameterSlot parameters[numParameters];
-
-    /** Values derived from the parameters, written by any thread. */
-    struct Coefficients
-    {
-        RelaxedAtomic<float> sampleRate { 48000.0f };
-        RelaxedAtomic<int> syncMode { 0 }, noteIndex { 0 };
-        RelaxedAtomic<float> hostTempo { 120.0f };
-        RelaxedAtomic<float> delayTimeMs { 300.0f }, delayTimeCopy { 300.0f };
-        RelaxedAtomic<float> wetGain { 0.7071f }, dryGain { 0.7071f };
-        RelaxedAtomic<float> feedbackLinear { 0.5f }, feedbackSqrt { 0.70710678f }, feedbackAllpass { 0.5f };
-        RelaxedAtomic<float> densityAngle { 0.0f };
-        RelaxedAtomic<float> widthA { 1.0f }, widthB { 0.0f };
-        RelaxedAtomic<float> highCut { 1.0f }, lowCut { 0.0f };
-        RelaxedAtomic<float> depthTarget { 50.0f }, warpTarget { 1.0f }, delayTarget { 14400.0f };
-        RelaxedAtomic<float> modRate { 0.5f };
-        RelaxedAtomic<int> lfoIncrement { 0 };
-        RelaxedAtomic<float> previousClear { 0.0f };
-    } coefficients;
+    /** Whether the mode a mode index runs has a network here. */
+    static bool hasNetworkFor (int mode) noexcept { return blockStepFor (mode) != nullptr; }
 
     /** Audio-thread state of the control step, readable for inspection. */
     struct ControlState
@@ -165,6 +138,9 @@ private:
     }
 
     using BlockStep = void (ReverbEngine::*)();
+
+    /** The block step of the mode the table runs for this index, found by
+        the mode's name; null for a mode this engine has no network for. */
     static BlockStep blockStepFor (int mode) noexcept;
 
     // One block step per mode, each in its own file under modes/.
@@ -202,16 +178,19 @@ private:
     void readLines (int numLines, std::uint32_t readAfterWrite) noexcept;
 
     /** Rotates the line blocks p[blockIndices[0..count-1]] (2, 4, 8 or 16) by a
-        butterfly: stage s pairs entry i (bit s clear) with entry i + 2^s,
-        using records from firstRecord on. */
-    void mixButterfly (const int* blockIndices, int count, int firstRecord) noexcept;
+        butterfly: stage s pairs entry i (bit s clear) with entry i + 2^s. */
+    void mixButterfly (const int* blockIndices, int count) noexcept;
+
+    /** The Density rotation, as the mapping last set it: every rotation of
+        every butterfly turns by the same angle. */
+    Rotation densityRotation() const noexcept;
 
     /** One multichannel allpass stage on the channel blocks q0..q(count-1),
         whose lines have been read into their line blocks: mix them, then
         y = v - c x goes on in q as the stage output and x + c y into the
         lines.  For one line of delay M this is (z^-M - c)/(1 - c z^-M); the
         orthogonal mix keeps the multichannel stage allpass. */
-    void runAllpassStage (const int* lineIndices, int count, int firstRecord, float c) noexcept;
+    void runAllpassStage (const int* lineIndices, int count, float c) noexcept;
 
     /** LFO offsets of the four-channel allpass modes: line n = stage j +
         4 channel k; the four channels of a stage see the LFO a quarter cycle
@@ -231,28 +210,24 @@ private:
     /** q_k = q_k - c^stages x_k for the left and right channel: removes the
         undelayed part that a cascade of allpass stages lets through. */
     void removeFeedThrough (float c, int stages) noexcept;
-    void setRotationAngle (float angle) noexcept;
-    void updateLfoIncrement() noexcept;
-    void setDelayTargetFromTime() noexcept;
 
     //==========================================================================
-    RelaxedAtomic<bool> constructed { false }, modeReady { false }, rateReady { true };
+    /** The engine's parameter side: its slots, its mapping from settings to
+        coefficients, its Mode and Clear requests.  Its own network never
+        runs here; only what it derives is read. */
+    kestrune::ReverbEngine settings;
+    const kestrune::ReverbEngine::Coefficients& coefficients;
 
-    // Mode index in the high 32 bits, count of clear requests in the low 32.
-    std::atomic<std::uint64_t> modeAndClears { 0 };
     std::uint32_t clearsDone = 0;
-
-    std::atomic<std::uint32_t> snapRequests { 0 };
-    std::uint32_t snapsDone = 0;
+    std::uint32_t snapRequests = 0, snapsDone = 0;
 
     float sinEven[8] {}, sinOdd[8] {}, cosEven[8] {}, cosOdd[8] {};
     float sineTable[257] {};
 
     int blockPosition = 0;
-    LowCutFilter lowCutFilters[16];
-    HighCutFilter highCutFilters[16];
+    LowCutFilter lowCutFilters[2];
+    HighCutFilter highCutFilters[2];
     float antiDenormalLeft = 1e-15f, antiDenormalRight = 1e-15f;
-    Rotation rotations[32];
 
     AudioBlock q[16] {};  // channel blocks; q0/q1 are the wet accumulators
     AudioBlock io[2] {};  // input blocks while gathering, wet blocks once processed

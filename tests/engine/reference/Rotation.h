@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reference/AudioBlock.h"
-#include "reference/RelaxedAtomic.h"
 
 namespace kestrune::reference
 {
@@ -12,25 +11,18 @@ namespace kestrune::reference
     changing the energy that circulates: the identity at t = 0 (every line
     feeds only itself, echoes stay discrete) and a Hadamard-type full mix at
     t = pi/4 (every echo spreads over every line and fuses into reverb).
+    The sine is negated once, where the angle is set, not in every product.
 */
 struct Rotation
 {
-    RelaxedAtomic<float> sine { 0.0f }, cosine { 1.0f }, negativeSine { -0.0f };
-
-    void setAngle (float sinValue, float cosValue) noexcept
-    {
-        sine = sinValue;
-        cosine = cosValue;
-        negativeSine = -sinValue;
-    }
+    float sine, cosine, negativeSine;
 
     void apply (AudioBlock& x, AudioBlock& y) const noexcept
     {
-        const float s = sine, c = cosine, n = negativeSine;
         for (int k = 0; k < blockLength; ++k)
         {
-            const float rotatedX = n * y[k] + c * x[k];
-            const float rotatedY = c * y[k] + s * x[k];
+            const float rotatedX = negativeSine * y[k] + cosine * x[k];
+            const float rotatedY = cosine * y[k] + sine * x[k];
             x[k] = rotatedX;
             y[k] = rotatedY;
         }

@@ -35,12 +35,12 @@ void ReverbEngine::andromedaBlockStep() noexcept
 
     q[0] = p[0];
     q[1] = p[1];
-    rotations[0].apply (q[0], q[1]);
+    densityRotation().apply (q[0], q[1]);
 
     for (int stage = 0; stage < 7; ++stage)
     {
         const int stageLines[2] = { 2 + 2 * stage, 3 + 2 * stage };
-        runAllpassStage (stageLines, 2, 1 + stage, c);
+        runAllpassStage (stageLines, 2, c);
     }
 
     p[0] = q[0];

@@ -30,7 +30,7 @@ void ReverbEngine::centaurusBlockStep() noexcept
     for (int stage = 0; stage < 4; ++stage)
     {
         const int stageLines[4] = { stage, stage + 4, stage + 8, stage + 12 };
-        runAllpassStage (stageLines, 4, 4 * stage, c);
+        runAllpassStage (stageLines, 4, c);
     }
 
     removeFeedThrough (c, 4);

@@ -32,7 +32,7 @@ void ReverbEngine::greatAnnihilatorBlockStep() noexcept
     // longer than the line could reach the block just written.
     readLines (16, 0);
 
-    mixButterfly (delayLines, 4, 0);
+    mixButterfly (delayLines, 4);
 
     for (int channel = 0; channel < 4; ++channel)
         q[channel] = p[delayLines[channel]];
@@ -40,7 +40,7 @@ void ReverbEngine::greatAnnihilatorBlockStep() noexcept
     for (int stage = 1; stage < 4; ++stage)
     {
         const int stageLines[4] = { stage, stage + 4, stage + 8, stage + 12 };
-        runAllpassStage (stageLines, 4, 4 * stage, c);
+        runAllpassStage (stageLines, 4, c);
     }
 
     for (int channel = 0; channel < 4; ++channel)

@@ -43,12 +43,12 @@ void ReverbEngine::hydraBlockStep() noexcept
     // read before their write.
     readLines (16, 0x5555u);
 
-    mixButterfly (delayLines, 8, 0);
+    mixButterfly (delayLines, 8);
 
     for (int channel = 0; channel < 8; ++channel)
         q[channel] = p[delayLines[channel]];
 
-    runAllpassStage (allpassLines, 8, 12, c);
+    runAllpassStage (allpassLines, 8, c);
 
     for (int channel = 0; channel < 8; ++channel)
         p[delayLines[channel]] = q[channel];

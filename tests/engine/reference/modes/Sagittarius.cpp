@@ -27,7 +27,7 @@ void ReverbEngine::sagittariusBlockStep() noexcept
     for (int stage = 0; stage < 8; ++stage)
     {
         const int stageLines[2] = { 2 * stage, 2 * stage + 1 };
-        runAllpassStage (stageLines, 2, stage, c);
+        runAllpassStage (stageLines, 2, c);
     }
 
     removeFeedThrough (c, 8);
