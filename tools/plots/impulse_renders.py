@@ -68,6 +68,24 @@ def check_renderer(renderer):
         raise RendererError(f"{renderer} is not executable")
 
 
+def list_modes(renderer):
+    """The modes as the renderer's mode table lists them (--list-modes: choice
+    number, host value, name and golden file per line, separated by tabs), as
+    a dict from the choice number that --text Mode= takes to the name."""
+    result = subprocess.run([renderer, "--list-modes"], capture_output=True, text=True)
+    if result.returncode != 0:
+        raise RendererError(f"{renderer} --list-modes failed: {result.stderr.strip()}")
+    modes = {}
+    for line in result.stdout.splitlines():
+        fields = line.split("\t")
+        if len(fields) != 4 or not fields[0].isdigit():
+            raise RendererError(f"{renderer} --list-modes wrote an unexpected line: {line!r}")
+        modes[int(fields[0])] = fields[2]
+    if not modes:
+        raise RendererError(f"{renderer} --list-modes listed no mode")
+    return modes
+
+
 def render(renderer, impulse_path, work_dir, mode_number, setting, tail_seconds):
     out_path = os.path.join(
         work_dir, f"mode{mode_number}-w{setting.warp:g}-d{setting.density:g}"
