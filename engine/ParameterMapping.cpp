@@ -151,6 +151,8 @@ void ReverbEngine::updateSyncedDelay() noexcept
     if (! kind.followsTempo())
         return;
 
+    // A beat lasts 60 / tempo seconds; the note lasts its share of a whole
+    // note of this kind (4 beats straight, 6 dotted, 8/3 as a triplet).
     const float beat = 60.0f / c.hostTempo.get();
     const float ms = beat * wholeNotes * 1000.0f * kind.wholeNoteBeats / kind.wholeNoteDivisor;
 
