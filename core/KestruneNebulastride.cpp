@@ -286,13 +286,10 @@ const juce::String KestruneNebulastride::getParameterText (int index)
         case DisplayStyle::hertzHundredths:
             return text::withDecimals (v, 2) + " Hz";
         case DisplayStyle::syncChoice:
-            noteSuffix = static_cast<NoteSuffix> (text::syncSuffixKind (v));
+            noteSuffix = text::noteSuffix (v);
             return text::syncChoice (v);
         case DisplayStyle::noteChoice:
-        {
-            const auto suffix = noteSuffix.load();
-            return text::noteChoice (v) + (suffix == NoteSuffix::triplet ? "T" : suffix == NoteSuffix::dotted ? "." : "");
-        }
+            return text::noteChoice (v) + noteSuffix.load();
         case DisplayStyle::clearToggle:
             return v >= 0.5f ? "Cleared" : "ClearedAgain ";
         case DisplayStyle::modeChoice:

@@ -169,9 +169,9 @@ private:
     /** After a restore: an LV2 host learns the values only when told. */
     void tellLv2HostTheRestoredValues();
 
-    // What the DelayNote text appends: set whenever the DelaySync text is formed.
-    enum class NoteSuffix : int { none, dotted, triplet };
-    mutable std::atomic<NoteSuffix> noteSuffix { NoteSuffix::none };
+    // What the DelayNote text appends ("", "." or "T", from the sync table):
+    // set whenever the DelaySync text is formed.
+    mutable std::atomic<const char*> noteSuffix { "" };
 
     std::atomic<bool> constructed { false };
     std::atomic<bool> notPreparing { false };

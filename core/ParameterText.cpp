@@ -1,5 +1,6 @@
 #include "core/ParameterText.h"
 
+#include "engine/DelaySyncTable.h"
 #include "engine/modes/ModeTable.h"
 
 #include <cmath>
@@ -7,15 +8,6 @@
 
 namespace kestrune::text
 {
-/** floor() as an int, saturating for values far outside any range. */
-static int floorToInt (float value)
-{
-    const double f = std::floor (static_cast<double> (value));
-    if (! (f > -1.0e9))
-        return -1000000000;
-    return f < 1.0e9 ? static_cast<int> (f) : 1000000000;
-}
-
 juce::String withDecimals (float value, int decimals)
 {
     return juce::String (static_cast<double> (value), decimals);
@@ -27,44 +19,24 @@ juce::String hertzToTens (float value)
     return juce::String (static_cast<juce::int64> (tens * 10.0f)) + " Hz";
 }
 
-static int syncChoiceIndex (float value)
-{
-    const auto k = floorToInt (value) - 1;
-    return k < 0 ? 0 : k;
-}
-
 juce::String syncChoice (float value)
 {
-    switch (syncChoiceIndex (value))
-    {
-        case 0: return "Msec";
-        case 1: return "Note";
-        case 2: return "Dotted";
-        default: return "Triplet";
-    }
+    return syncKindOf (value).name;
 }
 
 bool syncFollowsTempo (float delaySyncValue)
 {
-    return syncChoiceIndex (delaySyncValue) > 0;
+    return syncKindOf (delaySyncValue).followsTempo();
 }
 
-int syncSuffixKind (float delaySyncValue)
+const char* noteSuffix (float delaySyncValue)
 {
-    const int k = syncChoiceIndex (delaySyncValue);
-    return k >= 3 ? 2 : (k == 2 ? 1 : 0);
+    return syncKindOf (delaySyncValue).noteSuffix;
 }
 
 juce::String noteChoice (float value)
 {
-    const auto j = floorToInt (value);
-    if (j <= 0) return "1/64";
-    if (j == 1) return "1/32";
-    if (j == 2) return "1/16";
-    if (j == 3) return "1/8";
-    if (j == 4) return "1/4";
-    if (j == 5) return "2/4";
-    return "4/4";
+    return noteValueOf (value).name;
 }
 
 juce::String modeChoice (float value)

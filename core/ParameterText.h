@@ -19,8 +19,10 @@ juce::String syncChoice (float value);
 /** Whether the DelaySync value follows the tempo (any choice but "Msec"). */
 bool syncFollowsTempo (float delaySyncValue);
 
-/** The suffix that marks a dotted (".") or triplet ("T") note. */
-int syncSuffixKind (float delaySyncValue); // 0 none, 1 dotted, 2 triplet
+/** The suffix DelayNote's text carries for the DelaySync value: "." for a
+    dotted note, "T" for a triplet, nothing otherwise.  Points into the sync
+    table, so it lives as long as the program. */
+const char* noteSuffix (float delaySyncValue);
 
 /** "1/64" .. "4/4" from the DelayNote value. */
 juce::String noteChoice (float value);

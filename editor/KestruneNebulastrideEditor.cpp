@@ -6,6 +6,7 @@
 #include "editor/HintTexts.h"
 #include "editor/KnobTable.h"
 #include "editor/TitleDrawing.h"
+#include "engine/DelaySyncTable.h"
 #include "engine/modes/ModeTable.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ juce::Font editorFont (float designHeight, float uiScale)
 /** Mode and sync choices are stored as id / 24 and id / 4 of the range; the
     combo box ids are the choice numbers. */
 int modeIdFromValue (float normalised) { return modeChoiceOfHostValue (normalised); }
-int syncIdFromValue (float normalised) { return (int) std::floor (normalised * 4.0f); }
+int syncIdFromValue (float normalised) { return (int) std::floor (normalised * (float) syncChoiceRange); }
 
 /** A knob's look and feel: a white arc on black, turned by vertical drags,
     holding the parameter's 0..1 value in steps of a thousandth. */
@@ -161,8 +162,9 @@ void KestruneNebulastrideEditor::createControls()
     modeComboBox.setTooltip (hints::modeBox);
     modeComboBox.setTitle (accessibleNames::modeBox);
 
-    delaySyncComboBox.addItemList ({ "Msec", "Note", "Dotted", "Triplet" }, 1);
-    delaySyncComboBox.setTextWhenNothingSelected ("Msec");
+    for (int kind = 0; kind < numSyncKinds; ++kind)
+        delaySyncComboBox.addItem (syncKindTable[kind].name, kind + 1);
+    delaySyncComboBox.setTextWhenNothingSelected (syncKindTable[0].name);
     delaySyncComboBox.setJustificationType (juce::Justification::centred);
     for (auto colourId : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
         delaySyncComboBox.setColour (colourId, colours::clearBlue);
@@ -492,7 +494,7 @@ void KestruneNebulastrideEditor::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &delaySyncComboBox)
     {
-        writeParameterAsGesture (delaySyncIndex, (float) delaySyncComboBox.getSelectedId() * 0.25f);
+        writeParameterAsGesture (delaySyncIndex, syncKindHostValue (delaySyncComboBox.getSelectedId() - 1));
         applyDelaySyncVisibility (audioProcessor.getRealValue (delaySyncIndex));
     }
 }

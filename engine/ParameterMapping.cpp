@@ -7,6 +7,8 @@
 #include "engine/ReverbEngine.h"
 
 #include "engine/CoefficientFormulas.h"
+#include "engine/DelaySyncTable.h"
+#include "engine/WholeNumbers.h"
 #include "engine/modes/ModeTable.h"
 
 #include <algorithm>
@@ -17,24 +19,6 @@ namespace kestrune
 namespace
 {
 constexpr float pi = 3.14159265f;
-
-/** Truncation toward zero that saturates instead of overflowing, for values
-    a host pushed far outside their range. */
-int truncateToInt (double x) noexcept
-{
-    if (! (x > -2147483648.0))
-        return x != x ? 0 : -2147483647 - 1;
-    if (x >= 2147483647.0)
-        return 2147483647;
-    return static_cast<int> (x);
-}
-
-/** A choice number from a real value: floor, less an offset, at least 0. */
-int choiceFrom (float value, int offset) noexcept
-{
-    const double choice = std::floor (static_cast<double> (value)) - offset;
-    return std::max (0, truncateToInt (choice));
-}
 } // namespace
 
 void ReverbEngine::updateParameter (int index) noexcept
@@ -55,12 +39,12 @@ void ReverbEngine::updateParameter (int index) noexcept
         }
 
         case delaySyncIndex:
-            c.syncMode = choiceFrom (value, 1);
+            c.syncMode = choiceIndexOf (value, 1);
             updateSyncedDelay();
             break;
 
         case delayNoteIndex:
-            c.noteIndex = choiceFrom (value, 0);
+            c.noteIndex = choiceIndexOf (value, 0);
             updateSyncedDelay();
             break;
 
@@ -162,28 +146,15 @@ void ReverbEngine::updateParameter (int index) noexcept
 void ReverbEngine::updateSyncedDelay() noexcept
 {
     auto& c = coefficients;
-    const int note = c.noteIndex;
-
-    float factor = 1.0f;
-    if (note <= 0)      factor = 1.0f / 64.0f;
-    else if (note == 1) factor = 1.0f / 32.0f;
-    else if (note == 2) factor = 1.0f / 16.0f;
-    else if (note == 3) factor = 1.0f / 8.0f;
-    else if (note == 4) factor = 1.0f / 4.0f;
-    else if (note == 5) factor = 1.0f / 2.0f;
-
-    const float beat = 60.0f / c.hostTempo.get();
-    const int sync = c.syncMode;
-
-    float ms;
-    if (sync >= 3)
-        ms = beat * factor * 1000.0f * 8.0f / 3.0f;
-    else if (sync == 2)
-        ms = beat * factor * 1000.0f * 6.0f;
-    else if (sync == 1)
-        ms = beat * factor * 1000.0f * 4.0f;
-    else
+    const float wholeNotes = noteValueAt (c.noteIndex).wholeNotes;
+    const auto& kind = syncKindAt (c.syncMode);
+    if (! kind.followsTempo())
         return;
+
+    // A beat lasts 60 / tempo seconds; the note lasts its share of a whole
+    // note of this kind (4 beats straight, 6 dotted, 8/3 as a triplet).
+    const float beat = 60.0f / c.hostTempo.get();
+    const float ms = beat * wholeNotes * 1000.0f * kind.wholeNoteBeats / kind.wholeNoteDivisor;
 
     // Written so that a tempo that is not a number also falls back to the
     // longest delay instead of poisoning the lines.
@@ -196,7 +167,7 @@ void ReverbEngine::applyHostTempo (float beatsPerMinute) noexcept
     if (! (beatsPerMinute == c.hostTempo.get()))
     {
         c.hostTempo = beatsPerMinute;
-        if (c.syncMode > 0)
+        if (syncKindAt (c.syncMode).followsTempo())
             updateSyncedDelay();
     }
     setDelayTargetFromTime();
@@ -222,6 +193,6 @@ void ReverbEngine::setRotationAngle (float angle) noexcept
 
 void ReverbEngine::updateLfoIncrement() noexcept
 {
-    coefficients.lfoIncrement = truncateToInt (formulas::lfoIncrement (coefficients.modRate.get(), coefficients.sampleRate.get()));
+    coefficients.lfoIncrement = truncateSaturating (formulas::lfoIncrement (coefficients.modRate.get(), coefficients.sampleRate.get()));
 }
 } // namespace kestrune

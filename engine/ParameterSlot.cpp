@@ -1,13 +1,16 @@
 #include "engine/ParameterSlot.h"
 
+#include "engine/DelaySyncTable.h"
+#include "engine/modes/ModeTable.h"
+
 #include <cmath>
 
 namespace kestrune
 {
 const ParameterInfo parameterTable[numParameters] = {
     { "Mix",       0.0f,    100.0f,   50.0f,    Mapping::linear,    DisplayStyle::percent },
-    { "DelaySync", 0.0f,    4.0f,     1.0f,     Mapping::scaled,    DisplayStyle::syncChoice },
-    { "DelayNote", 0.0f,    7.0f,     2.0f,     Mapping::linear,    DisplayStyle::noteChoice },
+    { "DelaySync", 0.0f,    syncChoiceRange,   1.0f,     Mapping::scaled,    DisplayStyle::syncChoice },
+    { "DelayNote", 0.0f,    noteChoiceRange,   2.0f,     Mapping::linear,    DisplayStyle::noteChoice },
     { "Delay_Ms",  0.0f,    2000.0f,  300.0f,   Mapping::piecewise, DisplayStyle::milliseconds },
     { "DelayWarp", 0.0f,    100.0f,   0.0f,     Mapping::linear,    DisplayStyle::percent },
     { "Clear",     0.0f,    1.0f,     1.0f,     Mapping::scaled,    DisplayStyle::clearToggle },
@@ -18,7 +21,7 @@ const ParameterInfo parameterTable[numParameters] = {
     { "HighCut",   200.0f,  20000.0f, 20000.0f, Mapping::power,     DisplayStyle::hertzTens },
     { "ModRate",   0.01f,   10.0f,    0.5f,     Mapping::power,     DisplayStyle::hertzHundredths },
     { "ModDepth",  0.0f,    100.0f,   50.0f,    Mapping::linear,    DisplayStyle::percent },
-    { "Mode",      0.0f,    24.0f,    1.0f,     Mapping::scaled,    DisplayStyle::modeChoice },
+    { "Mode",      0.0f,    modeChoiceRange,   1.0f,     Mapping::scaled,    DisplayStyle::modeChoice },
     { "Reserved1", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::plain },
     { "Reserved2", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::percent },
     { "Reserved3", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::plain },

@@ -7,7 +7,8 @@
 #
 #   scripts/compare-with-peers.sh [SECONDS_PER_RUN [RUNS]]
 #
-# Needs a Release build (scripts/build-and-install.sh), and Debian's
+# Needs a Release build (scripts/build-and-install.sh; the modes are read from
+# its renderer, kestrune-render --list-modes), and Debian's
 # dragonfly-reverb-lv2 and liblilv-dev (scripts/install-deps.sh installs them).
 # KESTRUNE_LV2BENCH_SOURCE names lv2bench.c if it is somewhere else.
 set -euo pipefail
@@ -17,22 +18,27 @@ seconds="${1:-20}"
 runs="${2:-3}"
 source_file="${KESTRUNE_LV2BENCH_SOURCE:-$root/../shared/tools/lv2bench/lv2bench.c}"
 bundles="$root/build/KestruneNebulastride_artefacts/Release/LV2"
+renderer="$root/build/tools/render/kestrune-render"
 work="$root/build/peers"
 uri="https://kestrune-dsp.example/plugins/nebulastride"
 
 [ -f "$source_file" ] || { echo "lv2bench.c not found at $source_file (set KESTRUNE_LV2BENCH_SOURCE)" >&2; exit 1; }
 [ -d "$bundles/KestruneNebulastride.lv2" ] || { echo "build the plug-in first: $bundles is missing" >&2; exit 1; }
+[ -x "$renderer" ] || { echo "build the renderer first: $renderer is missing" >&2; exit 1; }
+
+# One line per mode: choice number, Mode host value, name, golden file.
+modes="$("$renderer" --list-modes)"
 
 mkdir -p "$work"
 cc -O2 -std=c11 -o "$work/lv2bench" "$source_file" $(pkg-config --cflags --libs lilv-0) -ldl -lm
 
 # Entry 1 is the reference of lv2bench's "rel" column: Dragonfly Plate.
 entries=("urn:dragonfly:plate" "https://github.com/michaelwillis/dragonfly-reverb")
-names=(Gemini Hydra Centaurus Sagittarius "Great Annihilator" Andromeda Lyra Capricorn)
-for mode in 0 1 2 3 4 5 6 7; do
-    # The Mode parameter's host value for choice k = mode + 1 is k / 24.
-    entries+=("$uri@Mode=$(awk "BEGIN { printf \"%.7f\", ($mode + 1) / 24 }")")
-done
+names=()
+while IFS=$'\t' read -r _ host_value name _; do
+    names+=("$name")
+    entries+=("$uri@Mode=$host_value")
+done <<< "$modes"
 
 LV2_PATH="$bundles:/usr/lib/lv2" "$work/lv2bench" --seconds "$seconds" --runs "$runs" \
     --tsv "$work/peers.tsv" "${entries[@]}"

@@ -1,7 +1,9 @@
 #include "engine/modes/ModeTable.h"
 
-#include <algorithm>
+#include "engine/WholeNumbers.h"
+
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace kestrune
@@ -15,24 +17,60 @@ void andromedaBlockStep (Network&) noexcept;
 void lyraBlockStep (Network&) noexcept;
 void capricornBlockStep (Network&) noexcept;
 
-const ModeDefinition modeTable[] = {
-    { "Gemini", "Gemini: single echoes, high density", 16, 16, geminiBlockStep },
-    { "Hydra", "Hydra: double echoes/long decay", 16, 16, hydraBlockStep },
-    { "Centaurus", "Centaurus: repeating echoes that can become a longer reverb", 16, 16, centaurusBlockStep },
-    { "Sagittarius", "Sagittarius: long reverb/repeating echoes/slow attack", 16, 16, sagittariusBlockStep },
-    { "Great Annihilator", "Great Annihilator: repeating echoes, with HUGE reverb", 16, 16, greatAnnihilatorBlockStep },
-    { "Andromeda", "Andromeda: long reverb/repeating echoes/long decay/slow attack", 16, 16, andromedaBlockStep },
-    { "Lyra", "Lyra: single echoes, low density", 4, 4, lyraBlockStep },
-    { "Capricorn", "Capricorn: single echoes, medium density", 8, 8, capricornBlockStep },
+constexpr ModeDefinition modeTable[] = {
+    { "Gemini", "Gemini: single echoes, high density", "gemini.txt", 16, 16, geminiBlockStep, nullptr },
+    { "Hydra", "Hydra: double echoes/long decay", "hydra.txt", 16, 16, hydraBlockStep, nullptr },
+    { "Centaurus", "Centaurus: repeating echoes that can become a longer reverb", "centaurus.txt", 16, 16,
+      centaurusBlockStep, nullptr },
+    { "Sagittarius", "Sagittarius: long reverb/repeating echoes/slow attack", "sagittarius.txt", 16, 16,
+      sagittariusBlockStep, "Sagittarius: long reverb/repeating echoes" },
+    { "Great Annihilator", "Great Annihilator: repeating echoes, with HUGE reverb", "great-annihilator.txt", 16, 16,
+      greatAnnihilatorBlockStep, nullptr },
+    { "Andromeda", "Andromeda: long reverb/repeating echoes/long decay/slow attack", "andromeda.txt", 16, 16,
+      andromedaBlockStep, nullptr },
+    { "Lyra", "Lyra: single echoes, low density", "lyra.txt", 4, 4, lyraBlockStep, nullptr },
+    { "Capricorn", "Capricorn: single echoes, medium density", "capricorn.txt", 8, 8, capricornBlockStep, nullptr },
 };
 
-const int numModes = static_cast<int> (std::size (modeTable));
+constexpr int numModes = static_cast<int> (std::size (modeTable));
 
-const char* const fallbackModeDescription = "Sagittarius: long reverb/repeating echoes";
+namespace
+{
+constexpr int rowsWithFallbackDescription()
+{
+    int rows = 0;
+    for (const auto& mode : modeTable)
+        rows += mode.fallbackDescription != nullptr ? 1 : 0;
+    return rows;
+}
+
+constexpr int rowWithFallbackDescription()
+{
+    for (int i = 0; i < numModes; ++i)
+        if (modeTable[i].fallbackDescription != nullptr)
+            return i;
+    return -1;
+}
+
+static_assert (rowsWithFallbackDescription() == 1, "exactly one mode must be the fallback");
+static_assert (numModes <= modeChoiceRange, "the Mode parameter's range must hold every mode");
+} // namespace
+
+constexpr int fallbackModeIndex = rowWithFallbackDescription();
+
+constexpr const char* fallbackModeDescription = modeTable[fallbackModeIndex].fallbackDescription;
 
 const ModeDefinition& modeForIndex (int modeIndex) noexcept
 {
     return modeIndex >= 0 && modeIndex < numModes ? modeTable[modeIndex] : modeTable[fallbackModeIndex];
+}
+
+int modeIndexNamed (const char* name) noexcept
+{
+    for (int i = 0; i < numModes; ++i)
+        if (std::strcmp (modeTable[i].name, name) == 0)
+            return i;
+    return -1;
 }
 
 int modeChoiceOfHostValue (float hostValue) noexcept
@@ -42,10 +80,6 @@ int modeChoiceOfHostValue (float hostValue) noexcept
 
 int modeIndexForValue (float modeValue) noexcept
 {
-    // Saturates instead of overflowing for a value far outside the range.
-    const double index = std::floor (static_cast<double> (modeValue)) - 1.0;
-    if (! (index > 0.0))
-        return 0;
-    return index >= 2147483647.0 ? 2147483647 : static_cast<int> (index);
+    return choiceIndexOf (modeValue, 1);
 }
 } // namespace kestrune

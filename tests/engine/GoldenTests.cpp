@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +26,7 @@ constexpr int stride = 64;
 
 std::string goldenFile (int mode)
 {
-    std::string name = modeTable[mode].name;
-    for (auto& ch : name)
-        ch = ch == ' ' ? '-' : (char) std::tolower ((unsigned char) ch);
-    return std::string (KESTRUNE_GOLDEN_DIR) + "/" + name + ".txt";
+    return std::string (KESTRUNE_GOLDEN_DIR) + "/" + modeTable[mode].goldenFile;
 }
 
 std::vector<float> fingerprint (int mode)

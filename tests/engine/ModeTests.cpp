@@ -18,11 +18,15 @@ namespace
 constexpr float delayMs = 18.75f;
 constexpr int L = 900;
 
-enum Mode { gemini, hydra, centaurus, sagittarius, greatAnnihilator, andromeda, lyra, capricorn };
+// The modes whose wiring the expectations below describe, found by name.
+const int gemini = modeIndexNamed ("Gemini"), hydra = modeIndexNamed ("Hydra"),
+          centaurus = modeIndexNamed ("Centaurus"), sagittarius = modeIndexNamed ("Sagittarius"),
+          greatAnnihilator = modeIndexNamed ("Great Annihilator"), andromeda = modeIndexNamed ("Andromeda"),
+          lyra = modeIndexNamed ("Lyra"), capricorn = modeIndexNamed ("Capricorn");
 
 struct FirstEcho
 {
-    Mode mode;
+    int mode;
     int delay;    // input to output, block latency included
     float height; // before the output stage
 };
@@ -149,7 +153,7 @@ TEST (Modes, SmallEchoNetworksSpreadTheirTapsByPowersOfTheWarp)
 
 TEST (Modes, AllpassCascadesCancelTheirUndelayedPart)
 {
-    for (Mode mode : { centaurus, sagittarius })
+    for (int mode : { centaurus, sagittarius })
     {
         SCOPED_TRACE (mode);
         auto engine = makeNetwork (mode, 100.0f, 50.0f, 0.0f, delayMs);
@@ -166,7 +170,7 @@ TEST (Modes, AllpassCascadesCancelTheirUndelayedPart)
 
 TEST (Modes, GreatAnnihilatorSustainsAtFullFeedbackWhileAndromedaDecays)
 {
-    for (Mode mode : { greatAnnihilator, andromeda })
+    for (int mode : { greatAnnihilator, andromeda })
     {
         SCOPED_TRACE (mode);
         auto engine = makeNetwork (mode, 100.0f, 50.0f, 20.0f, delayMs);
@@ -203,17 +207,18 @@ TEST (Modes, HydraAnswersEveryEchoWithASecondOne)
     EXPECT_LT (firstIndexAbove (response.left, 1e-5f), first + 1);
 }
 
-TEST (Modes, ModeIndicesAboveSevenRunSagittarius)
+TEST (Modes, ModeIndicesPastTheTableRunTheFallbackSagittarius)
 {
+    ASSERT_EQ (fallbackModeIndex, sagittarius);
     const auto noise = whiteNoise (6000, 9);
     auto reference = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
     const auto expected = reference.process (noise, noise);
 
-    for (float modeValue : { 9.0f, 17.0f, 24.0f })
+    for (int choice : { numModes + 1, numModes + 9, modeChoiceRange })
     {
         auto engine = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
-        engine.setNormalized (modeIndex, modeValue / 24.0f);
-        EXPECT_GT (engine->getModeIndex(), 7);
+        engine.setNormalized (modeIndex, (float) choice / (float) modeChoiceRange);
+        EXPECT_GE (engine->getModeIndex(), numModes);
         const auto out = engine.process (noise, noise);
         EXPECT_EQ (out.left, expected.left);
         EXPECT_EQ (out.right, expected.right);

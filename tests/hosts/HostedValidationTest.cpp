@@ -6,6 +6,8 @@
 // that is not a finite number may come out.
 
 #include "BuiltPlugins.h"
+#include "engine/DelaySyncTable.h"
+#include "engine/modes/ModeTable.h"
 #include "support/IgnoreXErrors.h"
 
 #include <gtest/gtest.h>
@@ -234,14 +236,14 @@ TEST (HostedLv2Description, ChoicesAreNamedAtTheValuesTheEditorWrites)
         return names;
     };
 
-    const std::map<float, juce::String> modes {
-        { 1.0f / 24.0f, "Gemini" },        { 2.0f / 24.0f, "Hydra" }, { 3.0f / 24.0f, "Centaurus" },
-        { 4.0f / 24.0f, "Sagittarius" },   { 5.0f / 24.0f, "Great Annihilator" },
-        { 6.0f / 24.0f, "Andromeda" },     { 7.0f / 24.0f, "Lyra" },  { 8.0f / 24.0f, "Capricorn" } };
-    const std::map<float, juce::String> syncs { { 0.25f, "Msec" }, { 0.5f, "Note" }, { 0.75f, "Dotted" }, { 1.0f, "Triplet" } };
-    const std::map<float, juce::String> notes {
-        { 0.0f, "1/64" },        { 1.0f / 7.0f, "1/32" }, { 2.0f / 7.0f, "1/16" }, { 3.0f / 7.0f, "1/8" },
-        { 4.0f / 7.0f, "1/4" },  { 5.0f / 7.0f, "2/4" },  { 6.0f / 7.0f, "4/4" } };
+    // Every row of the choice tables, at the host value the editor writes for it.
+    std::map<float, juce::String> modes, syncs, notes;
+    for (int mode = 0; mode < kestrune::numModes; ++mode)
+        modes[kestrune::modeHostValue (mode)] = kestrune::modeTable[mode].name;
+    for (int kind = 0; kind < kestrune::numSyncKinds; ++kind)
+        syncs[kestrune::syncKindHostValue (kind)] = kestrune::syncKindTable[kind].name;
+    for (int note = 0; note < kestrune::numNoteValues; ++note)
+        notes[kestrune::noteValueHostValue (note)] = kestrune::noteValueTable[note].name;
     const std::map<float, juce::String> clears { { 0.0f, "ClearedAgain" }, { 1.0f, "Cleared" } };
 
     EXPECT_EQ (named ("Mode"), modes);

@@ -1,5 +1,6 @@
 #include "DescriptionCorrections.h"
 
+#include "engine/DelaySyncTable.h"
 #include "engine/modes/ModeTable.h"
 
 #include <cstdio>
@@ -66,10 +67,13 @@ std::vector<Choice> choicesOf (KestruneNebulastride& processor, int index)
             for (int mode = 0; mode < kestrune::numModes; ++mode)
                 values.push_back (kestrune::modeHostValue (mode));
             break;
-        case kestrune::delaySyncIndex: values = { 0.25f, 0.5f, 0.75f, 1.0f }; break; // the sync box's four items
+        case kestrune::delaySyncIndex: // the sync box's items
+            for (int kind = 0; kind < kestrune::numSyncKinds; ++kind)
+                values.push_back (kestrune::syncKindHostValue (kind));
+            break;
         case kestrune::delayNoteIndex:
-            for (int note = 0; note <= 6; ++note)
-                values.push_back ((float) note / 7.0f);
+            for (int note = 0; note < kestrune::numNoteValues; ++note)
+                values.push_back (kestrune::noteValueHostValue (note));
             break;
         case kestrune::clearIndex: values = { 0.0f, 1.0f }; break;
         default: break;

@@ -68,6 +68,35 @@ def check_renderer(renderer):
         raise RendererError(f"{renderer} is not executable")
 
 
+def run_renderer(command):
+    """Runs kestrune-render (command[0]) and returns what it printed."""
+    try:
+        finished = subprocess.run(command, capture_output=True, text=True)
+    except OSError as error:
+        raise RendererError(f"cannot run {command[0]}: {error}") from error
+    if finished.returncode != 0:
+        raise RendererError(
+            f"kestrune-render failed (exit status {finished.returncode}) on: "
+            f"{' '.join(command)}\n{finished.stderr.strip()}")
+    return finished.stdout
+
+
+def list_modes(renderer):
+    """The modes as the renderer's mode table lists them (--list-modes: choice
+    number, host value, name and golden file per line, separated by tabs), as
+    a dict from the choice number that --text Mode= takes to the name."""
+    listing = run_renderer([renderer, "--list-modes"])
+    modes = {}
+    for line in listing.splitlines():
+        fields = line.split("\t")
+        if len(fields) != 4 or not fields[0].isdigit():
+            raise RendererError(f"{renderer} --list-modes wrote an unexpected line: {line!r}")
+        modes[int(fields[0])] = fields[2]
+    if not modes:
+        raise RendererError(f"{renderer} --list-modes listed no mode")
+    return modes
+
+
 def render(renderer, impulse_path, work_dir, mode_number, setting, tail_seconds):
     out_path = os.path.join(
         work_dir, f"mode{mode_number}-w{setting.warp:g}-d{setting.density:g}"
@@ -82,14 +111,7 @@ def render(renderer, impulse_path, work_dir, mode_number, setting, tail_seconds)
         "--text", f"Feedback={setting.feedback:g}",
         "--tail", f"{tail_seconds:.3f}",
     ]
-    try:
-        finished = subprocess.run(command, capture_output=True, text=True)
-    except OSError as error:
-        raise RendererError(f"cannot run {renderer}: {error}") from error
-    if finished.returncode != 0:
-        raise RendererError(
-            f"kestrune-render failed (exit status {finished.returncode}) on: "
-            f"{' '.join(command)}\n{finished.stderr.strip()}")
+    run_renderer(command)
 
     try:
         samples, rate = soundfile.read(out_path, dtype="float64", always_2d=True)

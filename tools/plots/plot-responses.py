@@ -27,10 +27,6 @@ sys.dont_write_bytecode = True
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-MODES = ["Gemini", "Hydra", "Centaurus", "Sagittarius", "Great Annihilator",
-         "Andromeda", "Lyra", "Capricorn"]  # Mode 1 to 8
-
-
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument(
@@ -80,21 +76,26 @@ def main():
                     Setting(warp=60, density=0, feedback=50),
                     Setting(warp=0, density=100, feedback=50),
                     Setting(warp=60, density=100, feedback=50)]
-    warp_density_mode = 3  # Centaurus: repeating echoes that become a reverb
-
-    if arguments.quick:
-        mode_numbers = [1, warp_density_mode]
-        first_tail, longest_tail, dpi = 4.0, 4.0, 40
-        resolution = {"time_bins": 40, "bands": 32}
-    else:
-        mode_numbers = list(range(1, len(MODES) + 1))
-        first_tail, longest_tail, dpi = 8.0, 150.0, 100
-        resolution = {"time_bins": 160, "bands": 80}
 
     try:
         impulse_renders.check_renderer(arguments.renderer)
+        # Mode choice number -> name, as the renderer's mode table has them.
+        modes = impulse_renders.list_modes(arguments.renderer)
     except impulse_renders.RendererError as error:
         sys.exit(f"plot-responses: {error}")
+    numbers_by_name = {name: number for number, name in modes.items()}
+    # Centaurus: repeating echoes that become a reverb.
+    warp_density_mode = numbers_by_name["Centaurus"]
+
+    if arguments.quick:
+        mode_numbers = [min(modes), warp_density_mode]
+        first_tail, longest_tail, dpi = 4.0, 4.0, 40
+        resolution = {"time_bins": 40, "bands": 32}
+    else:
+        mode_numbers = sorted(modes)
+        first_tail, longest_tail, dpi = 8.0, 150.0, 100
+        resolution = {"time_bins": 160, "bands": 80}
+
     os.makedirs(arguments.out, exist_ok=True)
 
     renders = {}
@@ -130,18 +131,18 @@ def main():
         return path
 
     for mode_number in mode_numbers:
-        name = MODES[mode_number - 1]
+        name = modes[mode_number]
         figures.draw_mode_figure(path_of(file_name(name)), name,
                                  [renders[(mode_number, s)] for s in settings],
                                  dpi, resolution)
     figures.draw_modes_decay_figure(
-        path_of("modes-decay.png"), [MODES[m - 1] for m in mode_numbers], settings,
+        path_of("modes-decay.png"), [modes[m] for m in mode_numbers], settings,
         [[renders[(m, s)][1] for m in mode_numbers] for s in settings], dpi)
     figures.draw_warp_density_figure(
-        path_of("warp-and-density.png"), MODES[warp_density_mode - 1],
+        path_of("warp-and-density.png"), modes[warp_density_mode],
         [renders[(warp_density_mode, s)][:2] for s in warp_density], dpi)
 
-    rows = [(MODES[mode_number - 1], setting, decay, echoes)
+    rows = [(modes[mode_number], setting, decay, echoes)
             for (mode_number, setting), (_, decay, echoes) in sorted(
                 renders.items(),
                 key=lambda item: (item[0][0], item[0][1].feedback,

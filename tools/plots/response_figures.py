@@ -170,7 +170,7 @@ def draw_mode_figure(path, mode_name, renders, dpi, spectrogram_resolution):
 
 
 def draw_modes_decay_figure(path, mode_names, settings, decays_by_setting, dpi):
-    """The eight modes side by side: one panel per setting, one decay curve
+    """The modes side by side: one panel per setting, one decay curve
     per mode.  decays_by_setting[s][m] is the DecayTimes of mode m."""
     columns = 2
     rows = (len(settings) + columns - 1) // columns

@@ -1,14 +1,26 @@
 #include "ChoiceParameters.h"
 
+#include "engine/DelaySyncTable.h"
+#include "engine/modes/ModeTable.h"
+
 #include <algorithm>
+#include <numeric>
 
 namespace
 {
+/** The choice numbers of a table's rows: count numbers from the first. */
+std::vector<int> rowsFrom (int firstChoice, int count)
+{
+    std::vector<int> numbers ((size_t) count);
+    std::iota (numbers.begin(), numbers.end(), firstChoice);
+    return numbers;
+}
+
 const ChoiceParameter choiceParameters[] = {
-    { "DelaySync", { 1, 2, 3, 4 } },
-    { "DelayNote", { 0, 1, 2, 3, 4, 5, 6 } },
+    { "DelaySync", rowsFrom (1, kestrune::numSyncKinds) },
+    { "DelayNote", rowsFrom (0, kestrune::numNoteValues) },
     { "Clear", { 0, 1 } },
-    { "Mode", { 1, 2, 3, 4, 5, 6, 7, 8 } },
+    { "Mode", rowsFrom (1, kestrune::numModes) },
 };
 } // namespace
 

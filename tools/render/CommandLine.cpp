@@ -91,6 +91,11 @@ public:
                 if (! onlyOnce (token, listPresetsRequested))
                     return failure();
             }
+            else if (token == "--list-modes")
+            {
+                if (! onlyOnce (token, listModesRequested))
+                    return failure();
+            }
             else if (token == "--set" || token == "--text")
             {
                 if (! readAssignment (token))
@@ -156,7 +161,7 @@ public:
 
         if (demoRequested)
         {
-            if (! positional.empty() || anyRenderOption || listPresetsRequested)
+            if (! positional.empty() || anyRenderOption || listPresetsRequested || listModesRequested)
                 return fail ("--demo takes one folder and no other arguments");
 
             result.commandLine.action = CommandLine::Action::demo;
@@ -166,10 +171,18 @@ public:
 
         if (listPresetsRequested)
         {
-            if (! positional.empty() || anyRenderOption)
+            if (! positional.empty() || anyRenderOption || listModesRequested)
                 return fail ("--list-presets takes no other arguments");
 
             return only (CommandLine::Action::listPresets);
+        }
+
+        if (listModesRequested)
+        {
+            if (! positional.empty() || anyRenderOption || listPresetsRequested)
+                return fail ("--list-modes takes no other arguments");
+
+            return only (CommandLine::Action::listModes);
         }
 
         if (! oneOutputAtMostOnStandardOutput (positional))
@@ -209,7 +222,7 @@ private:
     const std::vector<std::string>& parameterNames;
     size_t index = 0;
     ParsedCommandLine result;
-    bool demoRequested = false, listPresetsRequested = false, anyRenderOption = false;
+    bool demoRequested = false, listPresetsRequested = false, listModesRequested = false, anyRenderOption = false;
     bool blockGiven = false, bpmGiven = false, tailGiven = false;
 
     /** A command line that does this alone. */

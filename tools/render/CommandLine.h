@@ -14,6 +14,7 @@ struct CommandLine
         writeSettings, // no audio: apply the settings and write the files asked for
         demo,
         listPresets,   // the presets installed in the plug-in's preset folders
+        listModes,     // the mode table, for scripts
         version,
         help
     };

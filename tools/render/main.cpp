@@ -10,6 +10,7 @@
 #include "RenderJob.h"
 #include "SettingsFiles.h"
 #include "TerminalProgress.h"
+#include "engine/modes/ModeTable.h"
 
 #include <juce_events/juce_events.h>
 
@@ -201,6 +202,24 @@ int listPresets()
     return 0;
 }
 
+/** One line per mode, in the order of the Mode choice: the choice number
+    (what --text Mode= takes), the host value (what --set Mode= takes, with
+    the nine digits that give back the very float the plug-in writes), the
+    name and the mode's golden file, separated by tabs. */
+int listModes()
+{
+    for (int mode = 0; mode < kestrune::numModes; ++mode)
+    {
+        char hostValue[32];
+        std::snprintf (hostValue, sizeof (hostValue), "%.9g", (double) kestrune::modeHostValue (mode));
+        std::cout << mode + 1 << "\t" << hostValue << "\t" << kestrune::modeTable[mode].name << "\t"
+                  << kestrune::modeTable[mode].goldenFile << "\n";
+    }
+
+    std::cout << std::flush;
+    return 0;
+}
+
 int demo (const CommandLine& commandLine)
 {
     const auto result = Demo::run (fileFromArgument (commandLine.demoFolder),
@@ -241,6 +260,9 @@ int main (int argc, char* argv[])
 
         case CommandLine::Action::listPresets:
             return listPresets();
+
+        case CommandLine::Action::listModes:
+            return listModes();
 
         case CommandLine::Action::render:
         case CommandLine::Action::writeSettings:
