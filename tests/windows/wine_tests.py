@@ -184,12 +184,19 @@ VST2_IDENTITY = {
 }
 
 
+def mode_choices():
+    """The Mode choice numbers, as the Linux renderer lists the mode table."""
+    renderer = Path(ARGS.linux).resolve() / "tools" / "render" / "kestrune-render"
+    listing = subprocess.run([renderer, "--list-modes"], check=True, capture_output=True, text=True).stdout
+    return [int(line.split("\t")[0]) for line in listing.splitlines()]
+
+
 def settings():
-    """Two settings for each of the eight modes, as kestrune-render options:
-    the demo's (echoes that begin to fuse) in 512-sample blocks, and every
-    knob away from its default with a synced delay in blocks of 333 samples."""
+    """Two settings for each mode, as kestrune-render options: the demo's
+    (echoes that begin to fuse) in 512-sample blocks, and every knob away
+    from its default with a synced delay in blocks of 333 samples."""
     cases = []
-    for mode in range(8):
+    for mode in mode_choices():
         cases.append((f"mode{mode}-a", 512, ["--set", "DelaySync=0", "--text", "Mix=40", "--text", "Delay_Ms=450",
                                               "--text", "Feedback=60", "--text", "Density=50",
                                               "--text", f"Mode={mode}"]))
@@ -504,9 +511,10 @@ class Windows32BitVst2(UnderWine):
         self.assertEqual({key: values.get(key) for key in VST2_IDENTITY}, VST2_IDENTITY)
 
     def test_hosted_plugin_plays_as_the_linux_build(self):
-        # Every mode once, the two settings in turn: the 32-bit code of every
-        # mode's network, in both block sizes.
-        cases = [settings()[2 * mode + mode % 2] for mode in range(8)]
+        # Every mode once, the two settings in turn (settings() gives each
+        # mode's a, then its b: a of the first mode, b of the second, ...):
+        # the 32-bit code of every mode's network, in both block sizes.
+        cases = [case for n, case in enumerate(settings()) if n % 4 in (0, 3)]
         summary = self.plays_as_the_linux_build(self.host, self.vst2_x86, "VST2-x86", cases)
         print(f"\n32-bit VST 2 hosted under Wine against the Linux renderer: {summary}", file=sys.stderr)
 
