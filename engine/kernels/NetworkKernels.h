@@ -13,13 +13,13 @@ struct Network;
     nothing is ever fused into a multiply-add. */
 enum class VectorUnit
 {
-    sse2,   // every x86-64 processor
+    sse2,   // every x86-64 processor; the plain kernels on other processors
     avx2,   // eight floats at a time
     avx512  // sixteen floats at a time
 };
 
 /** The block-step building blocks that do the arithmetic, compiled once per
-    vector unit (engine/kernels/Kernels.inl).  The modes wire them together;
+    vector unit (engine/kernels/Kernels<Unit>.cpp).  The modes wire them together;
     only these loops touch samples. */
 struct NetworkKernels
 {
