@@ -126,7 +126,7 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
                 tile[k] = _mm256_load_ps (results[g][8 * quarter + k]);
             transpose8 (tile);
             for (int n = 0; n < 8 && 8 * g + n < count; ++n)
-                _mm256_store_ps (net.p[8 * g + n].s + 8 * quarter, tile[n]);
+                _mm256_store_ps (net.lineBlocks[8 * g + n].samples + 8 * quarter, tile[n]);
         }
     }
 

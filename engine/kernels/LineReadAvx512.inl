@@ -310,7 +310,7 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
             tile[k] = _mm512_load_ps (results[16 * half + k]);
         transpose16 (tile);
         for (int n = 0; n < count; ++n)
-            _mm512_store_ps (net.p[n].s + 16 * half, tile[n]);
+            _mm512_store_ps (net.lineBlocks[n].samples + 16 * half, tile[n]);
     }
 
     _mm512_mask_storeu_ps (lines.allpassState, used, y);

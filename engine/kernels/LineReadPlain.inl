@@ -40,7 +40,7 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
         float y = lines.allpassState[n];
         const float* data = lineData (lines, n);
         const unsigned w = static_cast<unsigned> (lines.writeIndex[n]);
-        float* out = net.p[n].s;
+        float* out = net.lineBlocks[n].samples;
 
         for (int k = 0; k < blockLength; ++k)
         {

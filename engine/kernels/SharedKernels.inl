@@ -73,7 +73,7 @@ inline void butterflyOf (Network& net, const int* blocks) noexcept
         Vector r[count];
 #pragma GCC unroll 16
         for (int i = 0; i < count; ++i)
-            r[i] = loadVector (net.p[blocks[i]].s + chunk);
+            r[i] = loadVector (net.lineBlocks[blocks[i]].samples + chunk);
 
 #pragma GCC unroll 4
         for (int span = 1; span < count; span <<= 1)
@@ -92,7 +92,7 @@ inline void butterflyOf (Network& net, const int* blocks) noexcept
 
 #pragma GCC unroll 16
         for (int i = 0; i < count; ++i)
-            storeVector (net.p[blocks[i]].s + chunk, r[i]);
+            storeVector (net.lineBlocks[blocks[i]].samples + chunk, r[i]);
     }
 }
 
@@ -118,12 +118,12 @@ void writeLine (Network& net, int line, const AudioBlock& x) noexcept
         // The usual case: one run down from the write index, no wrap.
         float* end = data + w;
         for (int k = 0; k < blockLength; ++k)
-            end[-k] = x.s[k];
+            end[-k] = x.samples[k];
     }
     else
     {
         for (int k = 0; k < blockLength; ++k)
-            data[(w - k) & mask] = x.s[k];
+            data[(w - k) & mask] = x.samples[k];
     }
 
     // The copy of the first sample just past the last (see LineSet), when
@@ -137,8 +137,8 @@ void injectInput (Network& net) noexcept
     const float left = net.antiDenormal[0], right = net.antiDenormal[1];
     for (int k = 0; k < blockLength; ++k)
     {
-        net.q[0].s[k] = net.input[0].s[k] + left;
-        net.q[1].s[k] = net.input[1].s[k] + right;
+        net.channelBlocks[0].samples[k] = net.input[0].samples[k] + left;
+        net.channelBlocks[1].samples[k] = net.input[1].samples[k] + right;
     }
     net.antiDenormal[0] = -left;
     net.antiDenormal[1] = -right;
@@ -148,11 +148,11 @@ void feedLoopIntoLines (Network& net, const int* lines, int count, float gain) n
 {
     for (int channel = 0; channel < count; ++channel)
     {
-        const float* input = net.q[channel & 1].s;
-        float* loop = net.p[lines[channel]].s;
+        const float* input = net.channelBlocks[channel & 1].samples;
+        float* loop = net.lineBlocks[lines[channel]].samples;
         for (int k = 0; k < blockLength; ++k)
             loop[k] = loop[k] * gain + input[k];
-        writeLine (net, lines[channel], net.p[lines[channel]]);
+        writeLine (net, lines[channel], net.lineBlocks[lines[channel]]);
     }
 }
 
@@ -212,8 +212,8 @@ struct OutputFilters
             const float left = filtered[k][0], right = filtered[k][1];
             const float scaledLeft = left * job.widthA;
             const float scaledRight = right * job.widthA;
-            net.wet[0].s[k] = right * job.widthB + scaledLeft;
-            net.wet[1].s[k] = left * job.widthB + scaledRight;
+            net.wet[0].samples[k] = right * job.widthB + scaledLeft;
+            net.wet[1].samples[k] = left * job.widthB + scaledRight;
         }
         job.pending = false;
     }
@@ -348,8 +348,8 @@ void runAllpassStage (Network& net, const int* lines, int count, float c) noexce
 
     for (int channel = 0; channel < count; ++channel)
     {
-        float* x = net.q[channel].s;
-        float* v = net.p[lines[channel]].s;
+        float* x = net.channelBlocks[channel].samples;
+        float* v = net.lineBlocks[lines[channel]].samples;
         for (int k = 0; k < blockLength; ++k)
         {
             const float y = v[k] - c * x[k];
@@ -357,7 +357,7 @@ void runAllpassStage (Network& net, const int* lines, int count, float c) noexce
             x[k] = y; // the stage output goes on to the next stage
             v[k] = w; // the line input
         }
-        writeLine (net, lines[channel], net.p[lines[channel]]);
+        writeLine (net, lines[channel], net.lineBlocks[lines[channel]]);
     }
 }
 
@@ -370,24 +370,24 @@ void sumEchoTaps (Network& net, int numLines, float tapGain) noexcept
         Vector left {}, right {};
         for (int pair = 0; pair < numLines / 2; ++pair)
         {
-            left = loadVector (net.p[2 * pair].s + chunk) * tapGain + left;
-            right = loadVector (net.p[2 * pair + 1].s + chunk) * tapGain + right;
+            left = loadVector (net.lineBlocks[2 * pair].samples + chunk) * tapGain + left;
+            right = loadVector (net.lineBlocks[2 * pair + 1].samples + chunk) * tapGain + right;
         }
-        storeVector (net.q[0].s + chunk, left);
-        storeVector (net.q[1].s + chunk, right);
+        storeVector (net.channelBlocks[0].samples + chunk, left);
+        storeVector (net.channelBlocks[1].samples + chunk, right);
     }
 }
 
 void scaledAdd (AudioBlock& out, const AudioBlock& a, float gain, const AudioBlock& b) noexcept
 {
     for (int k = 0; k < blockLength; ++k)
-        out.s[k] = a.s[k] * gain + b.s[k];
+        out.samples[k] = a.samples[k] * gain + b.samples[k];
 }
 
 void scale (AudioBlock& x, float gain) noexcept
 {
     for (int k = 0; k < blockLength; ++k)
-        x.s[k] = x.s[k] * gain;
+        x.samples[k] = x.samples[k] * gain;
 }
 
 void runOutputStage (Network& net) noexcept
@@ -404,8 +404,8 @@ void runOutputStage (Network& net) noexcept
 
 void captureInput (Network& net, int pos, const float* inL, const float* inR, int n) noexcept
 {
-    float* left = net.input[0].s + pos;
-    float* right = net.input[1].s + pos;
+    float* left = net.input[0].samples + pos;
+    float* right = net.input[1].samples + pos;
     for (int i = 0; i < n; ++i)
     {
         left[i] = inL[i];
@@ -418,10 +418,10 @@ void mixOutput (Network& net, int pos, float* outL, float* outR, int n, float we
     // From the gathered input, not the host's buffer: that may be the output
     // too, and mono in and out may share one channel.  With one output
     // channel the right side is written last, as the host expects.
-    const float* wetL = net.wet[0].s + pos;
-    const float* wetR = net.wet[1].s + pos;
-    const float* inL = net.input[0].s + pos;
-    const float* inR = net.input[1].s + pos;
+    const float* wetL = net.wet[0].samples + pos;
+    const float* wetR = net.wet[1].samples + pos;
+    const float* inL = net.input[0].samples + pos;
+    const float* inR = net.input[1].samples + pos;
     for (int i = 0; i < n; ++i)
         outL[i] = wetL[i] * wet + inL[i] * dry;
     for (int i = 0; i < n; ++i)
