@@ -37,6 +37,37 @@ inline void transpose8 (__m256 rows[8]) noexcept
     }
 }
 
+/** Each sample x[index] and the one after it, fetched together as one
+    64-bit element (lanes 0..3, then 4..7), then split into x0 and x1. */
+inline void gatherPairs (const float* data, __m256i index, __m256& x0, __m256& x1) noexcept
+{
+    const __m256 pairsLow = _mm256_castpd_ps (_mm256_i32gather_pd (reinterpret_cast<const double*> (data),
+                                                                   _mm256_castsi256_si128 (index), 4));
+    const __m256 pairsHigh = _mm256_castpd_ps (_mm256_i32gather_pd (reinterpret_cast<const double*> (data),
+                                                                    _mm256_extracti128_si256 (index, 1), 4));
+    // shuffle gives x0 of lanes 0 1 4 5 | 2 3 6 7; the permute puts them in order.
+    x0 = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (pairsLow, pairsHigh, 0x88)), 0xd8));
+    x1 = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (pairsLow, pairsHigh, 0xdd)), 0xd8));
+}
+
+/** The block's results, sample-major in groups of eight lines, turned
+    line-major into the line blocks of the lines in use, in 8 x 8 tiles. */
+inline void storeLineMajor (Network& net, const float (&results)[2][blockLength][8], int groups, int count) noexcept
+{
+    for (int g = 0; g < groups; ++g)
+    {
+        for (int quarter = 0; quarter < blockLength / 8; ++quarter)
+        {
+            __m256 tile[8];
+            for (int k = 0; k < 8; ++k)
+                tile[k] = _mm256_load_ps (results[g][8 * quarter + k]);
+            transpose8 (tile);
+            for (int n = 0; n < 8 && 8 * g + n < count; ++n)
+                _mm256_store_ps (net.lineBlocks[8 * g + n].samples + 8 * quarter, tile[n]);
+        }
+    }
+}
+
 template <bool withOutput>
 void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
@@ -88,16 +119,8 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
             // The coefficient from the delay itself (see LineReadPlain.inl).
             const __m256 c = allpassCoefficient (delay[g]);
 
-            // Each sample and the one after it, fetched together as one
-            // 64-bit element (lanes 0..3, then 4..7), then split.
-            const __m256i index = _mm256_add_epi32 (_mm256_and_si256 (_mm256_add_epi32 (whole, position[g]), mask), lineStart[g]);
-            const __m256 pairsLow = _mm256_castpd_ps (_mm256_i32gather_pd (reinterpret_cast<const double*> (data),
-                                                                           _mm256_castsi256_si128 (index), 4));
-            const __m256 pairsHigh = _mm256_castpd_ps (_mm256_i32gather_pd (reinterpret_cast<const double*> (data),
-                                                                            _mm256_extracti128_si256 (index, 1), 4));
-            // shuffle gives x0 of lanes 0 1 4 5 | 2 3 6 7; the permute puts them in order.
-            const __m256 x0 = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (pairsLow, pairsHigh, 0x88)), 0xd8));
-            const __m256 x1 = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (pairsLow, pairsHigh, 0xdd)), 0xd8));
+            __m256 x0, x1;
+            gatherPairs (data, _mm256_add_epi32 (_mm256_and_si256 (_mm256_add_epi32 (whole, position[g]), mask), lineStart[g]), x0, x1);
 
             y[g] = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (x0, y[g]), c), x1);
             _mm256_store_ps (results[g][k], y[g]);
@@ -116,19 +139,7 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
     _mm256_store_ps (finalState, y[0]);
     _mm256_store_ps (finalState + 8, y[1]);
 
-    // Sample-major to line-major, in 8 x 8 tiles.
-    for (int g = 0; g < groups; ++g)
-    {
-        for (int quarter = 0; quarter < blockLength / 8; ++quarter)
-        {
-            __m256 tile[8];
-            for (int k = 0; k < 8; ++k)
-                tile[k] = _mm256_load_ps (results[g][8 * quarter + k]);
-            transpose8 (tile);
-            for (int n = 0; n < 8 && 8 * g + n < count; ++n)
-                _mm256_store_ps (net.lineBlocks[8 * g + n].samples + 8 * quarter, tile[n]);
-        }
-    }
+    storeLineMajor (net, results, groups, count);
 
     for (int n = 0; n < count; ++n)
     {

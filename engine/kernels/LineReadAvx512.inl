@@ -67,9 +67,9 @@ public:
     /** The lanes whose whole parts over the block are all `base` or
         base + 1, found before the ramp runs.  Adding a step of one sign
         never turns the delay back, so the whole parts move one way from
-        that of the first sample; over the 31 steps after it the delay
-        moves by less than 31 |step| plus half a unit in the last place per
-        addition.  Where that is below one sample the whole parts lie within
+        that of the first sample; over the blockLength - 1 steps after it
+        the delay moves by less than blockLength |step| plus half a unit in
+        the last place per addition.  Where that is below one sample the whole parts lie within
         one of the first's, below it when the delay falls.  The unit in the
         last place is that of the largest magnitude the ramp can reach.
         A bound that is not a number leaves its lane out. */
@@ -141,10 +141,11 @@ private:
     modulation.  Sample k of a line then reads x[i] and x[i + 1] with
     i = base + writeIndex - k + (0 or 1), base being a whole part that every
     delay of the block has or exceeds by one (DelayRamp::withinOneSample),
-    so the block step of a line reads only from the 34 consecutive samples
-    starting at base + writeIndex - 31.  Those windows are loaded whole and
-    turned sample-major, row j holding window sample j of every line;
-    sample k then takes rows 31 - k and 32 - k, or the two above them in
+    so the block step of a line reads only from the blockLength + 2
+    consecutive samples starting at base + writeIndex - (blockLength - 1).
+    Those windows are loaded whole and turned sample-major, row j holding
+    window sample j of every line; sample k then takes rows
+    blockLength - 1 - k and blockLength - k, or the two above them in
     the lanes whose whole part is the greater one.  Three plain loads and
     two blends per sample, where the general read needs two gathers.  The
     samples are the very same ones, so the output is too.

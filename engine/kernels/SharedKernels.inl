@@ -165,6 +165,17 @@ inline Pair bothSides (float value) noexcept
     return Pair { value, value, value, value };
 }
 
+// One sample's left and right, as they wait for the output stage: loaded
+// whole, then widened with zeros to a Pair in the same register.
+typedef float Frame __attribute__ ((vector_size (2 * sizeof (float))));
+
+inline Frame loadFrame (const float* leftAndRight) noexcept
+{
+    Frame frame;
+    __builtin_memcpy (&frame, leftAndRight, sizeof (frame));
+    return frame;
+}
+
 /** The output stage's recursions, per sample: low cut y = b x + s,
     s = c x - a y, then high cut y = (1 - g) y + g x, left and right in the
     lanes of one register.  They wait on themselves only, not on the line
@@ -189,8 +200,7 @@ struct OutputFilters
         filtered[k][0] and filtered[k][1]. */
     void step (const Network::PendingOutput& job, int k, float (*filtered)[4]) noexcept
     {
-        Pair in {};
-        __builtin_memcpy (&in, job.frames[k], sizeof (job.frames[k]));
+        const Pair in = __builtin_shufflevector (loadFrame (job.frames[k]), Frame {}, 0, 1, 2, 3);
         const Pair cut = lowCutB * in + low;
         low = lowCutC * in - lowCutA * cut;
         high = keep * high + highCutG * cut;
@@ -286,8 +296,8 @@ private:
 };
 
 /** A line's read target for this block step.  A read after this block's
-    write reaches back one sample at least; one before it must pass the 32
-    samples about to be written, and the absolute value keeps a tap that the
+    write reaches back one sample at least; one before it must pass the
+    blockLength samples about to be written, and the absolute value keeps a tap that the
     modulation swings below zero on the right side of the write position:
     the read starts blockLength + 1 behind it. */
 inline float readTarget (const Network& net, int n, std::uint32_t readAfterWrite) noexcept
