@@ -116,7 +116,7 @@ void readLinesInterleaved (Network& net, int count, std::uint32_t readAfterWrite
             delay[g] = _mm256_add_ps (delay[g], step[g]);
             const __m256i whole = _mm256_cvttps_epi32 (delay[g]);
 
-            // The coefficient from the delay itself (see LineReadPlain.inl).
+            // The coefficient worked out from the delay itself (see LineReadPlain.inl).
             const __m256 c = allpassCoefficient (delay[g]);
 
             __m256 x0, x1;

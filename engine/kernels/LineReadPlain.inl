@@ -7,19 +7,18 @@
 // Per line and sample k of the block:
 //   delay = delay + step              (a linear ramp from the last target,
 //                                      step = (target - last) / blockLength)
-//   D = (int) delay, f = delay - D,  c = allpassCoefficient (f)
-//                                     (the allpass table's entry for f)
+//   D = (int) delay, f = delay - D,  c = table[(int) (f * 256) & 255]
+//                                     (allpassCoefficient (f), looked up)
 //   i = (D + writeIndex - k) & mask
 //   y = (x[i] - y) c + x[i + 1]       (first-order allpass interpolation)
 //
 // The recursion in y is serial along the block, so the vector versions run
 // the lines side by side, one per lane, and turn the result the right way
-// round (sample-major to line-major) at the end.  They take the coefficient
-// from the delay itself, allpassCoefficient (delay): delay - D and the
-// scaling by 256 are exact, and D moves delay * 256 by a multiple of 256.
-// That holds up to |delay| = 2^23; beyond, the delay is a whole number and
-// both entries are 0, the x86 conversion's out-of-range value being
-// 0x80000000, as it is for NaN.
+// round (sample-major to line-major) at the end.  They work the coefficient
+// out, allpassCoefficient (delay), rather than gather it from the table:
+// the same float (engine/AllpassCoefficient.h says why), for less than the
+// gather costs.  Here one division per sample would cost more than the
+// load.
 
 namespace kestrune::KESTRUNE_VECTOR_NAMESPACE
 {
@@ -29,6 +28,7 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
 {
     runOutputStage (net); // one after the other: no vector reads to hide it behind
     LineSet& lines = net.lines;
+    const float* table = LineSet::coefficientTable();
     const unsigned mask = static_cast<unsigned> (lines.mask);
 
     for (int n = 0; n < count; ++n)
@@ -47,7 +47,7 @@ void readLines (Network& net, int count, std::uint32_t readAfterWrite) noexcept
             delay = delay + step;
             const int whole = static_cast<int> (delay);
             const float fraction = delay - static_cast<float> (whole);
-            const float c = allpassCoefficient (fraction);
+            const float c = table[static_cast<int> (fraction * 256.0f) & 255];
             const unsigned index = (static_cast<unsigned> (whole) + (w - static_cast<unsigned> (k))) & mask;
             y = (data[index] - y) * c + data[index + 1u];
             out[k] = y;

@@ -12,11 +12,11 @@
 // the plain formula in the same order; only the number of samples done at a
 // time differs.  That is what keeps all units bit-identical.
 
+#include "engine/AllpassCoefficient.h"
 #include "engine/Network.h"
 #include "engine/kernels/NetworkKernels.h"
 
 #include <cstdint>
-#include <type_traits>
 
 #if ! defined(KESTRUNE_VECTOR_NAMESPACE) || ! defined(KESTRUNE_VECTOR_UNIT) || ! defined(KESTRUNE_VECTOR_NAME)
  #error "include this file from a Kernels<Unit>.cpp that names its vector unit"
@@ -310,38 +310,6 @@ inline float readTarget (const Network& net, int n, std::uint32_t readAfterWrite
 /** The delay ramp's step per sample: a block step moves a line's delay
     from its last target to its new one in blockLength equal steps. */
 constexpr float perSampleOfBlock = 1.0f / static_cast<float> (blockLength);
-
-/** (int) (x * 256) & 255 as a float, lane by lane for a vector: the entry
-    of the 256-entry allpass table (LineSet::coefficientTable) for the
-    fraction of x.  A whole part added to x moves x * 256 by a multiple of
-    256 and leaves the entry alone, so x may be the fraction or the delay
-    itself (see the interpolating read in LineReadPlain.inl). */
-template <typename Real>
-inline Real tableEntryOf (Real x) noexcept
-{
-    if constexpr (std::is_same_v<Real, float>)
-        return static_cast<float> (static_cast<int> (x * 256.0f) & 255);
-    else
-    {
-        typedef int Whole __attribute__ ((vector_size (sizeof (Real))));
-        return __builtin_convertvector (__builtin_convertvector (x * 256.0f, Whole) & 255, Real);
-    }
-}
-
-/** The first-order allpass coefficient for the fraction of a delay x,
-    worked out rather than looked up, for one line or one per lane.  The
-    table's entry i is (1 - i/256) / (1 + i/256), at most 0.99: numerator
-    and denominator are exact, and scaling both by 256 leaves them exact,
-    so (256 - i) / (256 + i) rounds to the very same float.  The limit
-    keeps the allpass stable on whole delays (see LineSet). */
-template <typename Real>
-inline Real allpassCoefficient (Real x) noexcept
-{
-    const Real i = tableEntryOf (x);
-    const Real c = (256.0f - i) / (256.0f + i);
-    const Real limit = Real {} + 0.99f;
-    return c < limit ? c : limit;
-}
 
 // Each unit's line read (LineReadPlain.inl, LineReadAvx2.inl or
 // LineReadAvx512.inl), included after this file.
