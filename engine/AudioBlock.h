@@ -21,9 +21,9 @@ constexpr std::size_t blockAlignment = 64;
 
 struct alignas (blockAlignment) AudioBlock
 {
-    float s[blockLength];
+    float samples[blockLength];
 
-    void clear() noexcept { std::memset (s, 0, sizeof (s)); }
+    void clear() noexcept { std::memset (samples, 0, sizeof (samples)); }
 };
 
 /** A zeroed, cache-line aligned float array of a fixed size.  Not copyable,

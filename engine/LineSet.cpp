@@ -1,5 +1,7 @@
 #include "engine/LineSet.h"
 
+#include "engine/AllpassCoefficient.h"
+
 #include <cmath>
 
 namespace kestrune
@@ -12,16 +14,8 @@ struct AllpassCoefficients
 
     AllpassCoefficients() noexcept
     {
-        // A first-order allpass delays by about (1 - c)/(1 + c) samples at low
-        // frequencies, so c = (1 - f)/(1 + f) gives the fraction f.  At f = 0
-        // the allpass would become a pole on the unit circle; 0.99 keeps it
-        // stable at the cost of a short ringing tail on integer delays.
         for (int i = 0; i < 256; ++i)
-        {
-            const float fraction = static_cast<float> (i) * 0.00390625f;
-            const float coefficient = (1.0f - fraction) / (1.0f + fraction);
-            c[i] = coefficient > 0.99f ? 0.99f : coefficient;
-        }
+            c[i] = allpassCoefficient (static_cast<float> (i) * 0.00390625f);
     }
 };
 

@@ -66,7 +66,8 @@ struct LineSet
     /** The largest magnitude held in line n: 0 for a silent line. */
     float peakMagnitude (int n) const noexcept;
 
-    /** Interpolation coefficients for 256 fractional delays (fraction i/256). */
+    /** Interpolation coefficients for 256 fractional delays (fraction i/256),
+        allpassCoefficient of each (engine/AllpassCoefficient.h). */
     static const float* coefficientTable() noexcept;
 };
 

@@ -12,9 +12,9 @@ struct NetworkKernels;
     The frame fills in the control values (LFO, depth, tap delays) and a
     snapshot of the gains before it calls the mode's block step; the mode
     sets its modulation offsets, wires its lines with the building blocks of
-    engine/NetworkShapes.h and leaves its left and right wet signals in q0
-    and q1; the frame then hands them to the output stage and moves the
-    lines on.
+    engine/NetworkShapes.h and leaves its left and right wet signals in
+    channel blocks 0 and 1; the frame then hands them to the output stage
+    and moves the lines on.
 
     The output stage is a pair of recursive filters, one sample after
     another: alone it would leave the processor waiting on each step.  So it
@@ -28,10 +28,10 @@ struct Network
 {
     static constexpr int numBlocks = 16;
 
-    AudioBlock q[numBlocks] {}; // channel blocks; q0 and q1 are the wet accumulators
-    AudioBlock input[2] {};     // the input gathered for the next block step
-    AudioBlock wet[2] {};       // the wet signal being played
-    AudioBlock p[numBlocks] {}; // line blocks, which carry the loops from block to block
+    AudioBlock channelBlocks[numBlocks] {}; // per channel; 0 and 1 are the wet accumulators
+    AudioBlock input[2] {};                 // the input gathered for the next block step
+    AudioBlock wet[2] {};                   // the wet signal being played
+    AudioBlock lineBlocks[numBlocks] {};    // per line, carrying the loops from block to block
     LineSet lines;
 
     // This block step's control values.
@@ -65,8 +65,8 @@ struct Network
         {
             for (int k = 0; k < blockLength; ++k)
             {
-                frames[k][0] = left.s[k];
-                frames[k][1] = right.s[k];
+                frames[k][0] = left.samples[k];
+                frames[k][1] = right.samples[k];
             }
         }
     } output;
@@ -77,13 +77,13 @@ struct Network
     /** Zeroes the blocks and the filter states (not the lines). */
     void resetBlocks() noexcept
     {
-        for (auto& block : q)
+        for (auto& block : channelBlocks)
             block.clear();
         for (auto& block : input)
             block.clear();
         for (auto& block : wet)
             block.clear();
-        for (auto& block : p)
+        for (auto& block : lineBlocks)
             block.clear();
         lowCutState[0] = lowCutState[1] = 0.0f;
         highCutState[0] = highCutState[1] = 0.0f;

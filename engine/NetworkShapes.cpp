@@ -33,8 +33,8 @@ void runEchoNetwork (Network& net, int numLines, float tapGain) noexcept
     k.sumEchoTaps (net, numLines, tapGain);
     k.mixButterfly (net, allLines, numLines);
 
-    k.scale (net.q[0], outputGain);
-    k.scale (net.q[1], outputGain);
+    k.scale (net.channelBlocks[0], outputGain);
+    k.scale (net.channelBlocks[1], outputGain);
 }
 
 void setQuarterPhaseModulation (Network& net) noexcept
@@ -64,7 +64,7 @@ void removeFeedThrough (Network& net, float c, int stages) noexcept
         product = product * -c;
     const float minusProduct = -product;
 
-    net.kernels->scaledAdd (net.q[0], net.input[0], minusProduct, net.q[0]);
-    net.kernels->scaledAdd (net.q[1], net.input[1], minusProduct, net.q[1]);
+    net.kernels->scaledAdd (net.channelBlocks[0], net.input[0], minusProduct, net.channelBlocks[0]);
+    net.kernels->scaledAdd (net.channelBlocks[1], net.input[1], minusProduct, net.channelBlocks[1]);
 }
 } // namespace kestrune::shapes

@@ -23,8 +23,8 @@ inline float phaseCosine (int k) noexcept { return phaseTables.cosine[k]; }
 /** The echo network of the single-echo modes: lines 0..numLines-1 fed with
     the loop and the input (left to even lines, right to odd), read after
     their write, tapped to left (even) and right (odd), then mixed by the
-    butterfly and carried to the next block in p.  The wet signals are scaled
-    by the echo output gain. */
+    butterfly and carried to the next block in the line blocks.  The wet
+    signals are scaled by the echo output gain. */
 void runEchoNetwork (Network&, int numLines, float tapGain) noexcept;
 
 /** LFO offsets of the four-channel allpass modes: line n = stage j + 4

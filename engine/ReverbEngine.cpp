@@ -177,7 +177,7 @@ void ReverbEngine::runBlockStep (int modeIndex) noexcept
     // read, it runs now.  This block's waits, with today's coefficients.
     network.kernels->runOutputStage (network);
     auto& output = network.output;
-    output.hold (network.q[0], network.q[1]);
+    output.hold (network.channelBlocks[0], network.channelBlocks[1]);
     output.lowCutA = c.lowCutA;
     output.lowCutB = c.lowCutB;
     output.lowCutC = c.lowCutC;

@@ -13,46 +13,48 @@ struct Network;
     nothing is ever fused into a multiply-add. */
 enum class VectorUnit
 {
-    sse2,   // every x86-64 processor
+    sse2,   // every x86-64 processor; the plain kernels on other processors
     avx2,   // eight floats at a time
     avx512  // sixteen floats at a time
 };
 
 /** The block-step building blocks that do the arithmetic, compiled once per
-    vector unit (engine/kernels/Kernels.inl).  The modes wire them together;
+    vector unit (engine/kernels/Kernels<Unit>.cpp).  The modes wire them together;
     only these loops touch samples. */
 struct NetworkKernels
 {
     VectorUnit unit;
     const char* name;
 
-    /** q0 = input left + offset, q1 = input right + offset; the offsets
-        change sign. */
+    /** channelBlocks[0] = input left + offset, channelBlocks[1] = input
+        right + offset; the offsets change sign. */
     void (*injectInput) (Network&) noexcept;
 
-    /** For channel k of count: p[lines[k]] = p[lines[k]] * gain + q[k & 1],
-        then written into line lines[k]. */
+    /** For channel k of count: lineBlocks[lines[k]] = lineBlocks[lines[k]]
+        * gain + channelBlocks[k & 1], then written into line lines[k]. */
     void (*feedLoopIntoLines) (Network&, const int* lines, int count, float gain) noexcept;
 
-    /** Reads lines 0..numLines-1 into p0..p(numLines-1) with first-order
-        allpass interpolation, each delay ramping over the block from the
-        line's last one.  Lines whose bit is set in readAfterWrite were
+    /** Reads lines 0..numLines-1 into lineBlocks[0..numLines-1] with
+        first-order allpass interpolation, each delay ramping over the block
+        from the line's last one.  Lines whose bit is set in readAfterWrite were
         written in this block step and are read at tap + modulation + 1;
-        the others at |tap + modulation| + 33, behind the block about to be
-        written.  Runs the output stage that waits, if one does, as well. */
+        the others at |tap + modulation| + blockLength + 1, behind the block
+        about to be written.  Runs the output stage that waits, if one does, as well. */
     void (*readLines) (Network&, int numLines, std::uint32_t readAfterWrite) noexcept;
 
-    /** Rotates p[blocks[0..count-1]] (2, 4, 8 or 16) by a butterfly: stage s
-        pairs entry i (bit s clear) with entry i + 2^s. */
+    /** Rotates lineBlocks[blocks[0..count-1]] (2, 4, 8 or 16) by a
+        butterfly: stage s pairs entry i (bit s clear) with entry i + 2^s. */
     void (*mixButterfly) (Network&, const int* blocks, int count) noexcept;
 
-    /** One multichannel allpass stage over q0..q(count-1), whose lines have
-        been read into p[lines[k]]: mix those by the butterfly, then
-        y = v - c x goes on in q and x + c y into line lines[k]. */
+    /** One multichannel allpass stage over channelBlocks[0..count-1], whose
+        lines have been read into lineBlocks[lines[k]]: mix those by the
+        butterfly, then y = v - c x goes on in channelBlocks[k] and x + c y
+        into line lines[k]. */
     void (*runAllpassStage) (Network&, const int* lines, int count, float c) noexcept;
 
-    /** q0 = sum over k of p[2k] * tapGain, q1 likewise over the odd lines,
-        each added in order to the zeroed accumulator. */
+    /** channelBlocks[0] = sum over k of lineBlocks[2k] * tapGain,
+        channelBlocks[1] likewise over the odd lines, each added in order to
+        the zeroed accumulator. */
     void (*sumEchoTaps) (Network&, int numLines, float tapGain) noexcept;
 
     /** out = a * gain + b. */

@@ -2,14 +2,24 @@
 
 #include <initializer_list>
 
+// The AVX2 and AVX-512 kernels exist on x86 only (engine/CMakeLists.txt
+// compiles them there and says so); every other processor has the plain
+// kernels alone, and asks the processor nothing.
+#if defined(KESTRUNE_WIDER_VECTOR_UNITS) && ! (defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86))
+ #error "the AVX2 and AVX-512 kernels are for x86 processors only"
+#endif
+
 namespace kestrune
 {
 namespace sse2 { extern const NetworkKernels kernels; }
+#if defined(KESTRUNE_WIDER_VECTOR_UNITS)
 namespace avx2 { extern const NetworkKernels kernels; }
 namespace avx512 { extern const NetworkKernels kernels; }
+#endif
 
 bool isSupported (VectorUnit unit) noexcept
 {
+#if defined(KESTRUNE_WIDER_VECTOR_UNITS)
     __builtin_cpu_init();
     switch (unit)
     {
@@ -22,6 +32,9 @@ bool isSupported (VectorUnit unit) noexcept
         case VectorUnit::sse2: return true;
     }
     return false;
+#else
+    return unit == VectorUnit::sse2;
+#endif
 }
 
 VectorUnit widestSupportedVectorUnit() noexcept
@@ -34,12 +47,16 @@ VectorUnit widestSupportedVectorUnit() noexcept
 
 const NetworkKernels& kernelsFor (VectorUnit unit) noexcept
 {
+#if defined(KESTRUNE_WIDER_VECTOR_UNITS)
     switch (unit)
     {
         case VectorUnit::avx512: return avx512::kernels;
         case VectorUnit::avx2: return avx2::kernels;
         case VectorUnit::sse2: break;
     }
+#else
+    (void) unit; // only the plain kernels were compiled
+#endif
     return sse2::kernels;
 }
 } // namespace kestrune

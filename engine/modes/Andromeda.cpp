@@ -19,11 +19,11 @@ void andromedaBlockStep (Network& net) noexcept
 
     k.injectInput (net);
 
-    // p0 and p1 hold the previous block's loop output.
-    k.scaledAdd (net.q[0], net.p[0], c, net.q[0]);
-    k.scaledAdd (net.q[1], net.p[1], c, net.q[1]);
-    k.writeLine (net, 0, net.q[0]);
-    k.writeLine (net, 1, net.q[1]);
+    // Line blocks 0 and 1 hold the previous block's loop output.
+    k.scaledAdd (net.channelBlocks[0], net.lineBlocks[0], c, net.channelBlocks[0]);
+    k.scaledAdd (net.channelBlocks[1], net.lineBlocks[1], c, net.channelBlocks[1]);
+    k.writeLine (net, 0, net.channelBlocks[0]);
+    k.writeLine (net, 1, net.channelBlocks[1]);
 
     // Read after the write, with at least 33 samples of delay: only a delay
     // longer than the line could reach the block just written.
@@ -31,8 +31,8 @@ void andromedaBlockStep (Network& net) noexcept
 
     static constexpr int delayStage[2] = { 0, 1 };
     k.mixButterfly (net, delayStage, 2);
-    net.q[0] = net.p[0];
-    net.q[1] = net.p[1];
+    net.channelBlocks[0] = net.lineBlocks[0];
+    net.channelBlocks[1] = net.lineBlocks[1];
 
     for (int stage = 0; stage < 7; ++stage)
     {
@@ -40,7 +40,7 @@ void andromedaBlockStep (Network& net) noexcept
         k.runAllpassStage (net, stageLines, 2, c);
     }
 
-    net.p[0] = net.q[0];
-    net.p[1] = net.q[1];
+    net.lineBlocks[0] = net.channelBlocks[0];
+    net.lineBlocks[1] = net.channelBlocks[1];
 }
 } // namespace kestrune

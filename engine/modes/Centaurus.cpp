@@ -21,8 +21,8 @@ void centaurusBlockStep (Network& net) noexcept
     const float c = net.feedbackAllpass;
 
     k.injectInput (net);
-    net.q[2] = net.q[0];
-    net.q[3] = net.q[1];
+    net.channelBlocks[2] = net.channelBlocks[0];
+    net.channelBlocks[3] = net.channelBlocks[1];
 
     // Every line is read behind its write, before any stage writes.
     k.readLines (net, 16, 0);

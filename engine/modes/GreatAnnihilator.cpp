@@ -23,7 +23,7 @@ void greatAnnihilatorBlockStep (Network& net) noexcept
 
     k.injectInput (net);
 
-    // Channel k's block p[4k] holds its loop output of the previous block.
+    // Channel k's line block 4k holds its loop output of the previous block.
     k.feedLoopIntoLines (net, delayLines, 4, net.feedbackLinear);
 
     // Read after the write, with at least 33 samples of delay: only a delay
@@ -32,7 +32,7 @@ void greatAnnihilatorBlockStep (Network& net) noexcept
 
     k.mixButterfly (net, delayLines, 4);
     for (int channel = 0; channel < 4; ++channel)
-        net.q[channel] = net.p[delayLines[channel]];
+        net.channelBlocks[channel] = net.lineBlocks[delayLines[channel]];
 
     for (int stage = 1; stage < 4; ++stage)
     {
@@ -41,6 +41,6 @@ void greatAnnihilatorBlockStep (Network& net) noexcept
     }
 
     for (int channel = 0; channel < 4; ++channel)
-        net.p[delayLines[channel]] = net.q[channel];
+        net.lineBlocks[delayLines[channel]] = net.channelBlocks[channel];
 }
 } // namespace kestrune

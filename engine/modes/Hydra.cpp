@@ -31,7 +31,7 @@ void hydraBlockStep (Network& net) noexcept
 
     k.injectInput (net);
 
-    // Channel l's block p[2l] holds its allpass output of the previous block:
+    // Channel l's line block 2l holds its allpass output of the previous block:
     // the loop's return.
     k.feedLoopIntoLines (net, delayLines, 8, net.feedbackSqrt);
 
@@ -41,11 +41,11 @@ void hydraBlockStep (Network& net) noexcept
 
     k.mixButterfly (net, delayLines, 8);
     for (int channel = 0; channel < 8; ++channel)
-        net.q[channel] = net.p[delayLines[channel]];
+        net.channelBlocks[channel] = net.lineBlocks[delayLines[channel]];
 
     k.runAllpassStage (net, allpassLines, 8, net.feedbackAllpass);
 
     for (int channel = 0; channel < 8; ++channel)
-        net.p[delayLines[channel]] = net.q[channel];
+        net.lineBlocks[delayLines[channel]] = net.channelBlocks[channel];
 }
 } // namespace kestrune

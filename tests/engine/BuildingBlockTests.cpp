@@ -42,11 +42,11 @@ TEST_P (BuildingBlocks, AWholeDelayReadsAnAllpassSmearedImpulse)
     {
         AudioBlock in {};
         if (block == 0)
-            in.s[3] = 1.0f;
+            in.samples[3] = 1.0f;
         k.writeLine (*net, 0, in);
         k.readLines (*net, 1, 1u);
         net->lines.advance (1);
-        response.insert (response.end(), net->p[0].s, net->p[0].s + blockLength);
+        response.insert (response.end(), net->lineBlocks[0].samples, net->lineBlocks[0].samples + blockLength);
     }
 
     // y = (x[n-D] - y) c + x[n-D-1] with c = 0.99 for a whole delay.
@@ -60,7 +60,7 @@ TEST_P (BuildingBlocks, AWholeDelayReadsAnAllpassSmearedImpulse)
     net->lines.clear();
     k.writeLine (*net, 0, AudioBlock {});
     k.readLines (*net, 1, 1u);
-    for (float x : net->p[0].s)
+    for (float x : net->lineBlocks[0].samples)
         EXPECT_EQ (x, 0.0f);
 }
 
@@ -77,20 +77,20 @@ TEST_P (BuildingBlocks, RotationPreservesEnergyAtEveryAngle)
         double before = 0;
         for (int k = 0; k < blockLength; ++k)
         {
-            net->p[0].s[k] = std::sin (0.3f * (float) k);
-            net->p[1].s[k] = (float) (k % 5) - 2.0f;
-            before += (double) net->p[0].s[k] * net->p[0].s[k] + (double) net->p[1].s[k] * net->p[1].s[k];
+            net->lineBlocks[0].samples[k] = std::sin (0.3f * (float) k);
+            net->lineBlocks[1].samples[k] = (float) (k % 5) - 2.0f;
+            before += (double) net->lineBlocks[0].samples[k] * net->lineBlocks[0].samples[k] + (double) net->lineBlocks[1].samples[k] * net->lineBlocks[1].samples[k];
         }
-        const float x0 = net->p[0].s[1], y0 = net->p[1].s[1];
+        const float x0 = net->lineBlocks[0].samples[1], y0 = net->lineBlocks[1].samples[1];
         const int pair[2] = { 0, 1 };
         net->kernels->mixButterfly (*net, pair, 2);
 
         double after = 0;
         for (int k = 0; k < blockLength; ++k)
-            after += (double) net->p[0].s[k] * net->p[0].s[k] + (double) net->p[1].s[k] * net->p[1].s[k];
+            after += (double) net->lineBlocks[0].samples[k] * net->lineBlocks[0].samples[k] + (double) net->lineBlocks[1].samples[k] * net->lineBlocks[1].samples[k];
         EXPECT_NEAR (after / before, 1.0, 1e-6) << degrees;
-        EXPECT_NEAR (net->p[0].s[1], std::cos (angle) * x0 - std::sin (angle) * y0, 1e-6);
-        EXPECT_NEAR (net->p[1].s[1], std::sin (angle) * x0 + std::cos (angle) * y0, 1e-6);
+        EXPECT_NEAR (net->lineBlocks[0].samples[1], std::cos (angle) * x0 - std::sin (angle) * y0, 1e-6);
+        EXPECT_NEAR (net->lineBlocks[1].samples[1], std::sin (angle) * x0 + std::cos (angle) * y0, 1e-6);
     }
 }
 
@@ -117,8 +117,8 @@ TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEveryt
     AudioBlock ones {}, ramp {};
     for (int k = 0; k < blockLength; ++k)
     {
-        ones.s[k] = 1.0f;
-        ramp.s[k] = (float) k;
+        ones.samples[k] = 1.0f;
+        ramp.samples[k] = (float) k;
     }
 
     for (bool withReads : { false, true })
@@ -130,16 +130,16 @@ TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEveryt
         AudioBlock out {};
         for (int i = 0; i < 400; ++i)
             out = outputOf (ones, -0.99f, 1.0f, -1.0f, 1.0f, withReads);
-        EXPECT_LT (std::abs (out.s[31]), 1e-4f);
+        EXPECT_LT (std::abs (out.samples[31]), 1e-4f);
 
         // A pass-through low cut (a = 0, b = 1, c = 0) and a high cut at 0.1.
         net->resetBlocks();
         for (int i = 0; i < 400; ++i)
             out = outputOf (ones, 0.0f, 1.0f, 0.0f, 0.1f, withReads);
-        EXPECT_NEAR (out.s[31], 1.0f, 1e-6f);
+        EXPECT_NEAR (out.samples[31], 1.0f, 1e-6f);
 
         net->resetBlocks();
-        EXPECT_EQ (outputOf (ramp, 0.0f, 1.0f, 0.0f, 1.0f, withReads).s[31], 31.0f);
+        EXPECT_EQ (outputOf (ramp, 0.0f, 1.0f, 0.0f, 1.0f, withReads).samples[31], 31.0f);
     }
 }
 

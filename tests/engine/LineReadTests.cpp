@@ -109,7 +109,7 @@ TEST (LineReads, EveryUnitReadsThePlainLoopsSamplesAtTheWindowEdges)
             fast->kernels->readLines (*fast, c.count, readAfterWrite);
 
             for (int n = 0; n < c.count; ++n)
-                expectSameBits (fast->p[n].s, plain->p[n].s, blockLength, ("line " + std::to_string (n) + ", sample").c_str());
+                expectSameBits (fast->lineBlocks[n].samples, plain->lineBlocks[n].samples, blockLength, ("line " + std::to_string (n) + ", sample").c_str());
             expectSameBits (fast->lines.allpassState, plain->lines.allpassState, c.count, "allpass state of line");
             expectSameBits (fast->lines.previousDelay, plain->lines.previousDelay, c.count, "delay of line");
         }
