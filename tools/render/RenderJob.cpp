@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "VectorUnitChoice.h"
 #include "WavFiles.h"
 
 #include <cmath>
@@ -44,6 +45,9 @@ juce::Result renderFile (KestruneNebulastride& processor,
 {
     if (output.kind == OutputPlaces::Place::Kind::file && isSameFile (input, output.file))
         return juce::Result::fail ("the output '" + output.file.getFullPathName() + "' is the input file");
+
+    if (auto chosen = VectorUnitChoice::apply (processor); chosen.failed())
+        return chosen;
 
     WavFiles::Input source;
 
