@@ -53,13 +53,22 @@ packages=(
     # the installer, and Wine (64- and 32-bit) to run what was built
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
     nsis wine wine64 wine32:i386
+    # The aarch64 build (scripts/build-aarch64.sh): the cross GCC, QEMU's
+    # user-mode emulator to run what it builds, GoogleTest for arm64, and
+    # the arm64 libraries that the framework's modules name to pkg-config
+    # (freetype, ALSA) or whose headers differ by architecture (libpng,
+    # libjpeg)
+    g++-aarch64-linux-gnu qemu-user
+    libgtest-dev:arm64 libfreetype-dev:arm64 libasound2-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
 )
 
 export DEBIAN_FRONTEND=noninteractive
 
-# 32-bit Wine comes from the i386 side of the archive; the sources of libpng
-# and libjpeg from its source side, for the same Debian release.
+# 32-bit Wine comes from the i386 side of the archive, the aarch64 build's
+# libraries from the arm64 side; the sources of libpng and libjpeg from its
+# source side, for the same Debian release.
 dpkg --add-architecture i386
+dpkg --add-architecture arm64
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src ' /etc/apt/sources.list; then
     cat > /etc/apt/sources.list.d/kestrune-debian-sources.sources <<SOURCES
 Types: deb-src

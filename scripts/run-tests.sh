@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the whole suite against the Release build (build/), the
-# Windows build under Wine against it (build-windows/), the whole suite again
+# Windows build under Wine against it (build-windows/), the aarch64 build's
+# engine tests and renders under QEMU (build-aarch64/), the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), the thread hand-over test under ThreadSanitizer
 # (build-tsan/), and the fuzz targets for a minute each (build-fuzz/).
@@ -27,6 +28,15 @@ KESTRUNE_JOBS="$jobs" bash "$root/scripts/build-windows.sh"
 echo "== Windows build done after $SECONDS s"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     /usr/bin/python3 "$root/tests/windows/wine_tests.py" --windows "$root/build-windows" --linux "$root/build"
+
+# The aarch64 build (scripts/build-aarch64.sh): the engine, its tests and the
+# renderer cross-built with Debian's aarch64 GCC, the engine tests run under
+# QEMU, and the renderer's files compared byte for byte with those of the
+# Release build's renderer on its plain loops.
+echo "== aarch64 build and its tests under QEMU (build-aarch64/), after $SECONDS s"
+KESTRUNE_JOBS="$jobs" KESTRUNE_X86_RENDERER="$root/build/tools/render/kestrune-render" \
+    bash "$root/scripts/build-aarch64.sh"
+echo "== aarch64 build and tests done after $SECONDS s"
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # any report fails the run (leaks included; the few in system libraries are
