@@ -10,7 +10,7 @@ juce::Result apply (KestruneNebulastride& processor)
 {
     const char* const chosen = std::getenv (variableName);
 
-    if (chosen == nullptr)
+    if (chosen == nullptr || *chosen == '\0')
         return juce::Result::ok();
 
     juce::StringArray names;

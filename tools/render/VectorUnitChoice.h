@@ -3,10 +3,10 @@
 #include "core/KestruneNebulastride.h"
 
 /** The environment variable KESTRUNE_VECTOR_UNIT, when set, names the vector
-    unit whose kernels the engine runs, as the kernels name themselves: "SSE2"
-    (the plain loops, the only ones a build for another processor has),
-    "AVX2" or "AVX-512", in any case.  Unset, the engine takes the widest this
-    processor supports.
+    unit whose kernels the engine runs, as the kernels name themselves, in any
+    case: "SSE2" (the plain loops, the only ones a build for another processor
+    has), "AVX2" or "AVX-512".  Unset or empty, the engine takes the widest
+    this processor supports.
 
     Every unit gives the same samples bit for bit; choosing one lets a render
     through one path be compared file by file with another, or with a build
