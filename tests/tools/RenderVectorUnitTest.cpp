@@ -21,13 +21,6 @@ std::vector<int16_t> clicks (int sampleRate)
 
     return samples;
 }
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
 } // namespace
 
 TEST_F (RenderToolTest, EveryVectorUnitThatRunsHereWritesTheSameFile)
@@ -51,7 +44,7 @@ TEST_F (RenderToolTest, EveryVectorUnitThatRunsHereWritesTheSameFile)
         args[1] = pathOf (juce::String (name) + ".wav");
         const auto run = runRenderer (args, { "KESTRUNE_VECTOR_UNIT=" + name });
         ASSERT_EQ (run.exitCode, 0) << name << ": " << run.standardError;
-        EXPECT_TRUE (bytesOf (folder.getChildFile (name + ".wav")) == bytesOf (folder.getChildFile ("widest.wav"))) << name;
+        EXPECT_TRUE (folder.getChildFile (name + ".wav").hasIdenticalContentTo (folder.getChildFile ("widest.wav"))) << name;
     }
 }
 
