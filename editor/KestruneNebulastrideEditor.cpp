@@ -100,7 +100,7 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
     addAndMakeVisible (*resizeCorner);
     setConstrainer (&constrainer); // hosts that resize the window keep to the same limits
 
-    setSize (audioProcessor.uiWidth, audioProcessor.uiHeight);
+    setSize (audioProcessor.getEditorWidth(), audioProcessor.getEditorHeight());
     uiScale = (float) getWidth() / (float) layout::designWidth;
     layOutChildren();
 
@@ -112,7 +112,7 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
     for (int index : { delayNoteIndex, delayMsIndex })
         nameLabels[(size_t) index - 1]->setText ("DELAY", juce::dontSendNotification);
 
-    applyMixLock (audioProcessor.mixLock);
+    applyMixLock (audioProcessor.isMixLocked());
     presetModifiedMarkShown = audioProcessor.isPresetModified();
 
     for (int i = 0; i < numParameters; ++i)
@@ -208,7 +208,7 @@ void KestruneNebulastrideEditor::createControls()
     mixLockButton.setColour (juce::TextButton::buttonOnColourId, colours::clearGrey);
     mixLockButton.setColour (juce::TextButton::textColourOnId, colours::text.withAlpha (0.6f));
     mixLockButton.setColour (juce::TextButton::textColourOffId, colours::text);
-    mixLockButton.setToggleState (audioProcessor.mixLock, juce::dontSendNotification);
+    mixLockButton.setToggleState (audioProcessor.isMixLocked(), juce::dontSendNotification);
     mixLockButton.setTooltip (hints::mixLockButton);
     mixLockButton.setTitle (accessibleNames::mixLockButton);
 
@@ -331,10 +331,9 @@ void KestruneNebulastrideEditor::resized()
     constrainer.setFixedAspectRatio (layout::aspectRatio);
 
     // Construction sets the stored size itself and lays out explicitly.
-    if (getHeight() != audioProcessor.uiHeight)
+    if (getHeight() != audioProcessor.getEditorHeight())
     {
-        audioProcessor.uiWidth = getWidth();
-        audioProcessor.uiHeight = getHeight();
+        audioProcessor.setEditorSize (getWidth(), getHeight());
         uiScale = (float) getHeight() / (float) layout::designHeight;
         layOutChildren();
     }
@@ -493,8 +492,8 @@ void KestruneNebulastrideEditor::buttonClicked (juce::Button* button)
 {
     if (button == &mixLockButton)
     {
-        audioProcessor.mixLock = mixLockButton.getToggleState();
-        applyMixLock (audioProcessor.mixLock);
+        audioProcessor.setMixLock (mixLockButton.getToggleState());
+        applyMixLock (audioProcessor.isMixLocked());
         showPresetModifiedMark();
     }
     else if (button == &presetButton)
