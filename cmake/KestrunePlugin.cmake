@@ -1,9 +1,13 @@
-# The plug-in and the one static library that holds all of our own code.
+# The plug-in: the processor with its editor, in every host format.
 #
-# juce_add_plugin creates the static "shared code" target KestruneNebulastride;
-# every format (VST3, VST, LV2, Standalone, and AAX when its SDK is given),
-# the renderer, the tests and the benchmarks link that same library, so what
-# the tests check is what ships.
+# juce_add_plugin creates the static "shared code" target KestruneNebulastride,
+# which every format (VST3, VST, LV2, Standalone, and AAX when its SDK is
+# given) links.  It holds only the plug-in entry (plugin/), which joins the
+# processor library (core/ and presets/) to the editor library (editor/); the
+# framework's own sources are compiled once, into kestrune_framework
+# (cmake/KestruneFrameworkLibrary.cmake).  The renderer, the headless tools
+# and the tests link the same processor library, so what the tests check is
+# what ships.
 
 # Windows: the VST 2 and the VST3, as Windows hosts load them.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -53,11 +57,11 @@ juce_add_plugin(KestruneNebulastride
     LV2URI "${KESTRUNE_LV2_URI}"
     LV2_SHARED_LIBRARY_NAME KestruneNebulastride)
 
-# The standalone application is our own (core/standalone): the framework's
-# plug-in window, which also says so when no audio device opens.
+# The standalone application is our own (plugin/StandaloneApplication.cpp):
+# the framework's plug-in window, which also says so when no audio device opens.
 if(TARGET KestruneNebulastride_Standalone)
     target_compile_definitions(KestruneNebulastride_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
-    set(KESTRUNE_STANDALONE_SOURCE "${CMAKE_SOURCE_DIR}/core/standalone/StandaloneApplication.cpp")
+    set(KESTRUNE_STANDALONE_SOURCE "${CMAKE_SOURCE_DIR}/plugin/StandaloneApplication.cpp")
     target_sources(KestruneNebulastride_Standalone PRIVATE "${KESTRUNE_STANDALONE_SOURCE}")
     set_source_files_properties("${KESTRUNE_STANDALONE_SOURCE}" PROPERTIES
         COMPILE_OPTIONS "$<TARGET_PROPERTY:kestrune_warnings,INTERFACE_COMPILE_OPTIONS>")
@@ -95,64 +99,11 @@ include(KestruneVst3Wrapper)
 # The framework's generated LV2 description is corrected and the factory
 # presets are added to the bundle by tools/lv2-description, after every link.
 
-file(GLOB KESTRUNE_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/core/*.cpp"
-    "${CMAKE_SOURCE_DIR}/presets/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
-target_sources(KestruneNebulastride PRIVATE ${KESTRUNE_SOURCES})
-
-# The editor's typeface travels inside the binary: the committed stream
-# becomes a C++ array at build time, and again whenever the stream changes.
-set(KESTRUNE_TYPEFACE_STREAM "${CMAKE_SOURCE_DIR}/resources/typeface/FuturaNdDemibold.bin")
-set(KESTRUNE_TYPEFACE_SOURCE "${CMAKE_BINARY_DIR}/generated/EmbeddedTypeface.cpp")
-add_custom_command(OUTPUT "${KESTRUNE_TYPEFACE_SOURCE}"
-    COMMAND "${CMAKE_COMMAND}"
-        "-DINPUT=${KESTRUNE_TYPEFACE_STREAM}"
-        "-DOUTPUT=${KESTRUNE_TYPEFACE_SOURCE}"
-        -DSYMBOL=embeddedTypeface
-        -DHEADER=resources/EmbeddedTypeface.h
-        -P "${CMAKE_SOURCE_DIR}/cmake/EmbedBinaryFile.cmake"
-    DEPENDS "${KESTRUNE_TYPEFACE_STREAM}" "${CMAKE_SOURCE_DIR}/cmake/EmbedBinaryFile.cmake"
-    COMMENT "Embedding the editor's typeface"
-    VERBATIM)
-target_sources(KestruneNebulastride PRIVATE "${KESTRUNE_TYPEFACE_SOURCE}")
-
-target_include_directories(KestruneNebulastride PUBLIC "${CMAKE_SOURCE_DIR}")
-
-target_compile_definitions(KestruneNebulastride
-    PUBLIC
-        JucePlugin_LV2URI="${KESTRUNE_LV2_URI}"
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
-        JUCE_USE_MP3AUDIOFORMAT=0
-        JUCE_USE_LAME_AUDIO_FORMAT=0
-        JUCE_USE_WINDOWS_MEDIA_FORMAT=0
-        $<$<PLATFORM_ID:Linux>:JUCE_JACK=1>
-        $<$<PLATFORM_ID:Linux>:JUCE_ALSA=1>)
-
+# The plug-in entry: createPluginFilter, and the editor the plug-in opens.
+target_sources(KestruneNebulastride PRIVATE "${CMAKE_SOURCE_DIR}/plugin/KestruneNebulastridePlugin.cpp")
 target_link_libraries(KestruneNebulastride
-    PUBLIC
-        kestrune_engine
     PRIVATE
+        kestrune_editor
         kestrune_warnings
-        juce::juce_audio_utils
-        juce::juce_audio_formats
     PUBLIC
-        juce::juce_recommended_config_flags
-        $<$<PLATFORM_ID:Windows>:kestrune_windows_libraries>)
-
-# Consumers of the library (renderer, tests, benchmarks) see the framework's
-# headers and settings without compiling its sources a second time.
-# The format selectors are left out, as JUCE itself does: the format targets
-# link this library too, and each compiles every wrapper source guarded by
-# its own JucePlugin_Build_<format>; passing on the library's "all formats
-# on" would put the VST3, LV2 and standalone wrappers into every binary.
-target_include_directories(KestruneNebulastride
-    INTERFACE $<TARGET_PROPERTY:KestruneNebulastride,INCLUDE_DIRECTORIES>)
-target_compile_definitions(KestruneNebulastride
-    INTERFACE $<FILTER:$<TARGET_PROPERTY:KestruneNebulastride,COMPILE_DEFINITIONS>,EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>)
+        juce::juce_recommended_config_flags)

@@ -16,7 +16,7 @@ endif()
 
 file(GLOB kestrune_framework_units "${JUCE_MODULES_DIR}/*/juce_*.cpp")
 
-set(kestrune_framework_users KestruneNebulastride)
+set(kestrune_framework_users kestrune_framework)
 foreach(target KestruneNebulastride_VST3 KestruneNebulastride_LV2 KestruneNebulastride_Standalone
                KestruneNebulastride_VST kestrune_hosts_test)
     if(TARGET ${target})

@@ -2,7 +2,6 @@
 
 #include "core/NonFiniteSamples.h"
 #include "core/ParameterText.h"
-#include "editor/KestruneNebulastrideEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -185,12 +184,8 @@ double KestruneNebulastride::getTailLengthSeconds() const
 bool KestruneNebulastride::acceptsMidi() const { return false; }
 bool KestruneNebulastride::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* KestruneNebulastride::createEditor()
-{
-    return new KestruneNebulastrideEditor (*this);
-}
-
-bool KestruneNebulastride::hasEditor() const { return true; }
+juce::AudioProcessorEditor* KestruneNebulastride::createEditor() { return nullptr; }
+bool KestruneNebulastride::hasEditor() const { return false; }
 
 int KestruneNebulastride::getNumPrograms() { return 0; }
 int KestruneNebulastride::getCurrentProgram() { return 0; }
@@ -373,10 +368,4 @@ bool KestruneNebulastride::isPresetModified() const
 void KestruneNebulastride::snapSmoothedDelayAndWarp()
 {
     engine.requestSnapToTargets();
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KestruneNebulastride();
 }

@@ -38,6 +38,8 @@ public:
     bool producesMidi() const override;
     void reset() override;
 
+    /** The processor alone has no editor: the plug-in entry
+        (plugin/KestruneNebulastridePlugin.h) adds it. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -112,26 +114,18 @@ public:
     bool isPresetModified() const;
 
     //==========================================================================
-    // Presets: ".kpreset" files in the preset folders (presetFolder in
-    // presets/PresetFolders.h), and the same element as clipboard text.
-    // Loading sets Delay_Ms before DelaySync and DelayNote, so a synced
-    // preset takes the current tempo's time; every set reaches the host as a
-    // one-step gesture; Mix is left alone while the mix lock is on.  Text or
-    // a file that is not a preset of ours changes nothing.
+    /** Applies the preset name and parameters of a preset element, as preset
+        files, pasted text (presets/) and a host's own preset menu do.  Delay_Ms
+        is set before DelaySync and DelayNote, so a synced preset takes the
+        current tempo's time; every set reaches the host as a one-step
+        gesture; Mix is left alone while the mix lock is on.  An element that
+        is not ours changes nothing.  With snapDelayAndWarp the delay takes
+        its new time at once instead of gliding there. */
+    void applyPreset (const juce::XmlElement&, bool snapDelayAndWarp);
 
-    /** Applies a preset file, then lets the delay take its new time at once. */
-    void loadPresetFile (const juce::File& presetFile);
-
-    /** Writes the parameters and preset name as a preset file (UTF-8 XML with
-        the framework's header, CR LF, lines wrapped at 60 characters),
-        replacing any file there.  False if the file could not be written. */
-    bool savePresetFile (const juce::File& presetFile);
-
-    /** Applies a preset pasted as text; the delay glides to its new time. */
-    void loadPresetFromText (const juce::String& presetText);
-
-    /** The parameters and preset name as one line of XML, without header. */
-    juce::String getPresetAsText();
+    /** Takes the current settings as the preset's own: after a preset is
+        applied, saved or a state restored. */
+    void takeSettingsAsPreset();
 
     /** The tempo step of a callback: a new host tempo moves a synced delay,
         and the delay in use becomes the engine's target.  processBlock runs
@@ -147,11 +141,26 @@ public:
     kestrune::ReverbEngine& getEngine() noexcept { return engine; }
     const OutputGuard& getOutputGuard() const noexcept { return guard; }
 
-    /** Editor size and mix lock live here so that they outlive the editor. */
+    //==========================================================================
+    // Editor size and mix lock live here so that they outlive the editor and
+    // travel with the state.  Any thread may call these.
+
+    int getEditorWidth() const noexcept { return uiWidth.load(); }
+    int getEditorHeight() const noexcept { return uiHeight.load(); }
+    void setEditorSize (int width, int height) noexcept
+    {
+        uiWidth = width;
+        uiHeight = height;
+    }
+
+    /** While locked, presets leave Mix alone. */
+    bool isMixLocked() const noexcept { return mixLock.load(); }
+    void setMixLock (bool shouldLock) noexcept { mixLock = shouldLock; }
+
+private:
     std::atomic<int> uiWidth { 820 }, uiHeight { 435 };
     std::atomic<bool> mixLock { false };
 
-private:
     /** The engine's four channel pointers into a host buffer. */
     struct Channels
     {
@@ -160,9 +169,6 @@ private:
 
     Channels channelsOf (juce::AudioBuffer<float>&) const;
     static void copyThrough (const Channels&, int numSamples) noexcept;
-
-    std::unique_ptr<juce::XmlElement> createPresetElement();
-    void applyPreset (const juce::XmlElement&, bool snapDelayAndWarp);
 
     void pushDelayTimeIntoDelayMs();
 
@@ -178,10 +184,6 @@ private:
 
     OutputGuard guard;
     kestrune::ReverbEngine engine;
-
-    /** Takes the current settings as the preset's own: after a preset is
-        applied, saved or a state restored. */
-    void takeSettingsAsPreset();
 
     mutable juce::SpinLock presetNameLock;
     juce::String presetName;

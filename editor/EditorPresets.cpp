@@ -4,6 +4,8 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/PresetMenu.h"
+#include "presets/PresetClipboard.h"
+#include "presets/PresetFiles.h"
 #include "presets/PresetFolders.h"
 
 using namespace kestrune;
@@ -75,13 +77,13 @@ void KestruneNebulastrideEditor::handlePresetMenuResult (int id)
     switch (id)
     {
         case presetmenu::copyId:
-            clipboardText = audioProcessor.getPresetAsText();
+            clipboardText = getPresetAsText (audioProcessor);
             juce::SystemClipboard::copyTextToClipboard (clipboardText);
             break;
 
         case presetmenu::pasteId:
             clipboardText = juce::SystemClipboard::getTextFromClipboard();
-            audioProcessor.loadPresetFromText (clipboardText);
+            loadPresetFromText (audioProcessor, clipboardText);
             showPresetName();
             break;
 
@@ -124,7 +126,7 @@ bool KestruneNebulastrideEditor::savePresetAs (const juce::File& chosenFile)
     // The file records the preset name, so the name is set before writing.
     audioProcessor.setPresetName (target.name);
 
-    if (audioProcessor.savePresetFile (target.file))
+    if (savePresetFile (audioProcessor, target.file))
     {
         showPresetName();
         rebuildPresetMenu();
@@ -150,7 +152,7 @@ void KestruneNebulastrideEditor::loadPresetAt (int index)
     // An index outside the list (an empty list) gives an empty path, which
     // loads nothing.
     presetIndex = index;
-    audioProcessor.loadPresetFile (presetFiles[index]);
+    loadPresetFile (audioProcessor, presetFiles[index]);
     showPresetName();
 }
 

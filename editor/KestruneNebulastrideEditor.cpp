@@ -108,7 +108,7 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
     addAndMakeVisible (*resizeCorner);
     setConstrainer (&constrainer); // hosts that resize the window keep to the same limits
 
-    setSize (audioProcessor.uiWidth, audioProcessor.uiHeight);
+    setSize (audioProcessor.getEditorWidth(), audioProcessor.getEditorHeight());
     uiScale = (float) getWidth() / (float) layout::designWidth;
     layOutChildren();
 
@@ -118,7 +118,7 @@ KestruneNebulastrideEditor::KestruneNebulastrideEditor (KestruneNebulastride& p)
                                 juce::dontSendNotification);
     applyDelaySyncVisibility (audioProcessor.getRealValue (delaySyncIndex));
 
-    applyMixLock (audioProcessor.mixLock);
+    applyMixLock (audioProcessor.isMixLocked());
     presetModifiedMarkShown = audioProcessor.isPresetModified();
 
     for (int i = 0; i < numParameters; ++i)
@@ -255,7 +255,7 @@ void KestruneNebulastrideEditor::setUpButtons()
     mixLockButton.setColour (juce::TextButton::buttonOnColourId, colours::clearGrey);
     mixLockButton.setColour (juce::TextButton::textColourOnId, colours::text.withAlpha (0.6f));
     mixLockButton.setColour (juce::TextButton::textColourOffId, colours::text);
-    mixLockButton.setToggleState (audioProcessor.mixLock, juce::dontSendNotification);
+    mixLockButton.setToggleState (audioProcessor.isMixLocked(), juce::dontSendNotification);
     mixLockButton.setTooltip (hints::mixLockButton);
     mixLockButton.setTitle (accessibleNames::mixLockButton);
 
@@ -344,10 +344,9 @@ void KestruneNebulastrideEditor::resized()
     constrainer.setFixedAspectRatio (layout::aspectRatio);
 
     // Construction sets the stored size itself and lays out explicitly.
-    if (getHeight() != audioProcessor.uiHeight)
+    if (getHeight() != audioProcessor.getEditorHeight())
     {
-        audioProcessor.uiWidth = getWidth();
-        audioProcessor.uiHeight = getHeight();
+        audioProcessor.setEditorSize (getWidth(), getHeight());
         uiScale = (float) getHeight() / (float) layout::designHeight;
         layOutChildren();
     }
@@ -503,8 +502,8 @@ void KestruneNebulastrideEditor::buttonClicked (juce::Button* button)
 {
     if (button == &mixLockButton)
     {
-        audioProcessor.mixLock = mixLockButton.getToggleState();
-        applyMixLock (audioProcessor.mixLock);
+        audioProcessor.setMixLock (mixLockButton.getToggleState());
+        applyMixLock (audioProcessor.isMixLocked());
         showPresetModifiedMark();
     }
     else if (button == &presetButton)

@@ -4,16 +4,6 @@ namespace kestrune::presetmenu
 {
 namespace
 {
-struct EntryOrder
-{
-    bool foldersFirst;
-
-    int compareElements (const juce::File& a, const juce::File& b) const
-    {
-        return compareEntries (a, b, foldersFirst);
-    }
-};
-
 /** Builds the menu while numbering its items: every item's id is the count
     of item texts so far, so preset ids follow the copy, paste and save-as
     items and run in the order of presetFiles. */
@@ -90,28 +80,6 @@ private:
     juce::StringArray names;
 };
 } // namespace
-
-int compareEntries (const juce::File& a, const juce::File& b, bool foldersFirst)
-{
-    if (foldersFirst)
-    {
-        const bool aIsFolder = a.isDirectory();
-        const bool bIsFolder = b.isDirectory();
-
-        if (aIsFolder != bIsFolder)
-            return aIsFolder ? -1 : 1;
-    }
-
-    return a.getFullPathName().compareNatural (b.getFullPathName(), false);
-}
-
-juce::Array<juce::File> sortedChildren (const juce::File& folder, bool foldersFirst)
-{
-    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
-    EntryOrder order { foldersFirst };
-    children.sort (order, true);
-    return children;
-}
 
 Contents build (const juce::File& userFolder, const juce::File& factoryFolder, const juce::File& designerFolder)
 {

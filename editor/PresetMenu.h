@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/PresetMenuOrder.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The preset menu's contents and the arithmetic of stepping and saving,
@@ -13,31 +15,6 @@ constexpr int saveAsId = 3;
 constexpr int firstPresetId = 4;
 
 constexpr int maximumNameLength = 32;
-inline const juce::String presetExtension (".kpreset");
-
-/** The menu's three sections in menu order: the preset folder each lists
-    (its kind, as presetFolder numbers them), its heading, and whether its
-    folders come before its presets. */
-struct Section
-{
-    int kind;
-    const char* heading;
-    bool foldersFirst;
-};
-
-inline constexpr Section sections[] = {
-    { 1, "USER PRESETS:", true },
-    { 0, "KESTRUNE PRESETS:", true },
-    // Designers name their folders to sit among their presets.
-    { 2, "DESIGNER PRESETS:", false },
-};
-
-/** Orders two entries of a folder as people expect ("Preset 2" before
-    "Preset 10", case ignored), with folders first when asked. */
-int compareEntries (const juce::File& a, const juce::File& b, bool foldersFirst);
-
-/** A folder's visible files and folders, not recursive, in that order. */
-juce::Array<juce::File> sortedChildren (const juce::File& folder, bool foldersFirst);
 
 /** The menu and, in menu order, the preset file behind each preset item. */
 struct Contents

@@ -1,17 +1,19 @@
 // The clipboard form of a preset: the preset element as one line of XML.
 
+#include "presets/PresetClipboard.h"
+
 #include "core/KestruneNebulastride.h"
-
 #include "core/UntrustedXml.h"
+#include "presets/PresetElement.h"
 
-void KestruneNebulastride::loadPresetFromText (const juce::String& presetText)
+void loadPresetFromText (KestruneNebulastride& processor, const juce::String& presetText)
 {
     // After a paste the delay glides to its new time, as a turned knob does.
     if (const auto element = kestrune::xml::parseUntrusted (presetText))
-        applyPreset (*element, false);
+        processor.applyPreset (*element, false);
 }
 
-juce::String KestruneNebulastride::getPresetAsText()
+juce::String getPresetAsText (KestruneNebulastride& processor)
 {
-    return createPresetElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return createPresetElement (processor)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }

@@ -1,8 +1,10 @@
 // Preset files: ".kpreset", one "KestruneNebulastride" element as UTF-8 XML.
 
-#include "core/KestruneNebulastride.h"
+#include "presets/PresetFiles.h"
 
+#include "core/KestruneNebulastride.h"
 #include "core/UntrustedXml.h"
+#include "presets/PresetElement.h"
 
 namespace
 {
@@ -11,7 +13,7 @@ namespace
 constexpr juce::int64 maxPresetFileSize = 1 << 20;
 } // namespace
 
-void KestruneNebulastride::loadPresetFile (const juce::File& presetFile)
+void loadPresetFile (KestruneNebulastride& processor, const juce::File& presetFile)
 {
     juce::MemoryBlock contents;
 
@@ -19,10 +21,10 @@ void KestruneNebulastride::loadPresetFile (const juce::File& presetFile)
         return;
 
     if (const auto element = kestrune::xml::parseUntrustedUtf8 (contents.getData(), contents.getSize()))
-        applyPreset (*element, true);
+        processor.applyPreset (*element, true);
 }
 
-bool KestruneNebulastride::savePresetFile (const juce::File& presetFile)
+bool savePresetFile (KestruneNebulastride& processor, const juce::File& presetFile)
 {
     // The write ends by renaming over the target, which would replace an
     // empty folder of that name.
@@ -32,9 +34,9 @@ bool KestruneNebulastride::savePresetFile (const juce::File& presetFile)
     // The framework's default text format is the file format: its header,
     // CR LF line ends, lines wrapped at 60 characters.  It writes a temporary
     // file and moves it over the target only when complete.
-    if (! createPresetElement()->writeTo (presetFile))
+    if (! createPresetElement (processor)->writeTo (presetFile))
         return false;
 
-    takeSettingsAsPreset();
+    processor.takeSettingsAsPreset();
     return true;
 }

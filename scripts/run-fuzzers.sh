@@ -29,7 +29,7 @@ else
 fi
 
 echo "== Fuzz targets with clang, ASan and UBSan (build-fuzz/)"
-# Only the library, the renderer's core and the fuzz targets are built: no
+# Only the processor library, the renderer's core and the fuzz targets are built: no
 # tests, benchmarks or plug-in formats.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -12,8 +12,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${KESTRUNE_JOBS:-$(nproc)}"
 
+# The typeface tool is built in both full trees, so that its tests (which
+# remake the committed typeface from the font file) run with the rest.
 echo "== Release build and all tests (build/)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TYPEFACE_TOOL=ON
 cmake --build "$root/build" -j "$jobs"
 # The editor tests open real windows: give them a virtual display, large
 # enough for the editor at its largest size.
@@ -50,7 +52,8 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and all tests (bu
 cmake -S "$root" -B "$root/build-asan" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUNE_SANITIZER=address \
-    -DKESTRUNE_BUILD_BENCHMARKS=OFF
+    -DKESTRUNE_BUILD_BENCHMARKS=OFF \
+    -DKESTRUNE_BUILD_TYPEFACE_TOOL=ON
 cmake --build "$root/build-asan" -j "$jobs"
 (cd "$root/build-asan" &&
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \

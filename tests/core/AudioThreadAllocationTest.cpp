@@ -9,6 +9,7 @@
 // the C library's; a sanitizer build brings its own allocator, so this test
 // is built only without one.
 
+#include "presets/PresetClipboard.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateBlocks.h"
 #include "support/TempoPlayHead.h"
@@ -110,7 +111,7 @@ TEST (AudioThreadAllocation, NoneWhateverHappensBetweenTheBlocks)
     processor->setPlayHead (&playHead);
 
     const auto state = saveState (*processor);
-    const auto presetText = processor->getPresetAsText();
+    const auto presetText = getPresetAsText (*processor);
 
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
@@ -125,7 +126,7 @@ TEST (AudioThreadAllocation, NoneWhateverHappensBetweenTheBlocks)
             case 1: processor->setParameter (clearIndex, (float) (block & 2) * 0.5f); break;
             case 2: processor->reset(); break;
             case 3: processor->setStateInformation (state.getData(), (int) state.getSize()); break;
-            case 4: processor->loadPresetFromText (presetText); break;
+            case 4: loadPresetFromText (*processor, presetText); break;
             case 5: processor->setParameter (delaySyncIndex, random.nextFloat()); break;
             default: processor->setParameter (random.nextInt (numParameters), random.nextFloat()); break;
         }

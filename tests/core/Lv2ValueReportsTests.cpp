@@ -85,7 +85,7 @@ TEST (Lv2ValueReports, APresetRestoredUnderTheMixLockStillTellsAnLv2HostItsMix)
         auto processor = makeFor (wrapper);
         processor->prepareToPlay (48000.0, 512);
         processor->setParameter (mixIndex, 0.8f);
-        processor->mixLock = true;
+        processor->setMixLock (true);
 
         ToldValues told (*processor);
         restoreXml (*processor, R"(<KestruneNebulastride presetName="Wet" Mix="0.1" Feedback="0.7"/>)");

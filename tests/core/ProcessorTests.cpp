@@ -54,8 +54,8 @@ TEST (Processor, FixedAnswersToTheHost)
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_EQ (processor.getInputChannelName (1), "2");
     EXPECT_EQ (processor.getPresetName(), "Default");
-    EXPECT_EQ (processor.uiWidth.load(), 820);
-    EXPECT_EQ (processor.uiHeight.load(), 435);
+    EXPECT_EQ (processor.getEditorWidth(), 820);
+    EXPECT_EQ (processor.getEditorHeight(), 435);
 }
 
 TEST (Processor, OutputGuardMutesBothChannelsAboveTwelveDecibels)

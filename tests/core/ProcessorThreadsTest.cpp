@@ -3,6 +3,7 @@
 // ThreadSanitizer, any data race fails the run; in every build the output
 // must stay finite and the guard must hold.
 
+#include "presets/PresetClipboard.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +105,9 @@ TEST (ProcessorThreads, StateRestoresAndPresetLoadsRaceTheAudioCallbackSafely)
             source.setParameter (index, random.nextFloat());
         source.setParameter (modeIndex, (float) (1 + s) / 24.0f);
         source.setPresetName ("State " + juce::String (s));
-        source.uiWidth = 900 + 100 * s;
-        source.uiHeight = 478 + 53 * s;
+        source.setEditorSize (900 + 100 * s, 478 + 53 * s);
         source.getStateInformation (states[s]);
-        presets[s] = source.getPresetAsText();
+        presets[s] = getPresetAsText (source);
     }
 
     KestruneNebulastride processor;
@@ -121,8 +121,8 @@ TEST (ProcessorThreads, StateRestoresAndPresetLoadsRaceTheAudioCallbackSafely)
             const auto& state = states[restores % 2];
             processor.setStateInformation (state.getData(), (int) state.getSize());
             processor.getStateInformation (saved);
-            processor.loadPresetFromText (presets[(restores + 1) % 2]);
-            processor.getPresetAsText();
+            loadPresetFromText (processor, presets[(restores + 1) % 2]);
+            getPresetAsText (processor);
             ++restores;
         }
     });

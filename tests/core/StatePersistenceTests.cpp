@@ -34,9 +34,9 @@ Snapshot snapshotOf (KestruneNebulastride& processor)
     for (int i = 0; i < numParameters; ++i)
         s.normalized[(size_t) i] = processor.getParameter (i);
     s.presetName = processor.getPresetName();
-    s.mixLock = processor.mixLock;
-    s.uiWidth = processor.uiWidth;
-    s.uiHeight = processor.uiHeight;
+    s.mixLock = processor.isMixLocked();
+    s.uiWidth = processor.getEditorWidth();
+    s.uiHeight = processor.getEditorHeight();
     return s;
 }
 
@@ -58,9 +58,8 @@ void configureEverything (KestruneNebulastride& processor)
         processor.setParameter (i, values[i]);
 
     processor.setPresetName (juce::String::fromUTF8 (u8"Sp\u00e4te Halle & <Echo> \"1\""));
-    processor.mixLock = true;
-    processor.uiWidth = 1640;
-    processor.uiHeight = 870;
+    processor.setMixLock (true);
+    processor.setEditorSize (1640, 870);
 }
 
 std::vector<float> noise (size_t n, unsigned seed)
@@ -132,8 +131,7 @@ TEST (StatePersistence, AnotherTagAppliesOnlyTheLockAndTheSize)
 {
     KestruneNebulastride processor;
     configureEverything (processor);
-    processor.uiWidth = 1000;
-    processor.uiHeight = 530;
+    processor.setEditorSize (1000, 530);
     auto expected = snapshotOf (processor);
 
     restoreXml (processor, R"(<OtherPlugin Mix="0.1" presetName="Foreign" uiWidth="900" uiHeight="478"/>)");
@@ -154,21 +152,21 @@ TEST (StatePersistence, AStateWithoutAUsableSizeKeepsTheWindowSize)
     {
         SCOPED_TRACE (size);
         KestruneNebulastride processor;
-        EXPECT_EQ (processor.uiWidth, 820);
+        EXPECT_EQ (processor.getEditorWidth(), 820);
         restoreXml (processor, juce::String ("<KestruneNebulastride Mix=\"0.2\" ") + size + "/>");
         EXPECT_FLOAT_EQ (processor.getParameter (mixIndex), 0.2f);
-        EXPECT_EQ (processor.uiWidth, 820);
-        EXPECT_EQ (processor.uiHeight, 435);
+        EXPECT_EQ (processor.getEditorWidth(), 820);
+        EXPECT_EQ (processor.getEditorHeight(), 435);
     }
 }
 
 TEST (StatePersistence, MixLockDoesNotProtectMixFromARestore)
 {
     KestruneNebulastride processor;
-    processor.mixLock = true;
+    processor.setMixLock (true);
     restoreXml (processor, R"(<KestruneNebulastride Mix="0.9" mixLock="0"/>)");
     EXPECT_FLOAT_EQ (processor.getParameter (mixIndex), 0.9f);
-    EXPECT_FALSE (processor.mixLock);
+    EXPECT_FALSE (processor.isMixLocked());
 }
 
 TEST (StatePersistence, ASyncedStateHoldsItsSavedTimeUntilTheTempoStepSeesTheNewTempo)

@@ -148,13 +148,13 @@ TEST (EditorControls, MixLockFadesTheMixKnobAndIsKeptByTheProcessor)
     EXPECT_TRUE (mix.getTooltip().endsWith ("(the mix slider is currently unlocked)"));
 
     open.click (lock);
-    EXPECT_TRUE (open.processor.mixLock.load());
+    EXPECT_TRUE (open.processor.isMixLocked());
     EXPECT_FLOAT_EQ (mix.getAlpha(), 0.6f);
     EXPECT_TRUE (mix.getTooltip().endsWith ("(the mix slider is currently locked)"));
     EXPECT_TRUE (mix.isEnabled());
 
     open.click (lock);
-    EXPECT_FALSE (open.processor.mixLock.load());
+    EXPECT_FALSE (open.processor.isMixLocked());
     EXPECT_EQ (mix.getAlpha(), 1.0f);
     EXPECT_TRUE (mix.getTooltip().endsWith ("(the mix slider is currently unlocked)"));
 

@@ -1,4 +1,5 @@
 #include "editor/EditorTestSupport.h"
+#include "plugin/KestruneNebulastridePlugin.h"
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -130,8 +131,8 @@ TEST (EditorLayout, SizeTheUserGivesIsKeptAndReopensScaled)
         KestruneNebulastrideEditor editor (processor);
         editor.setSize (1640, 870);
         EXPECT_EQ (editor.getScale(), 2.0f);
-        EXPECT_EQ (processor.uiWidth.load(), 1640);
-        EXPECT_EQ (processor.uiHeight.load(), 870);
+        EXPECT_EQ (processor.getEditorWidth(), 1640);
+        EXPECT_EQ (processor.getEditorHeight(), 870);
         expectLaidOutAt (editor, 2.0f);
     }
 
@@ -157,7 +158,7 @@ TEST (EditorLayout, ResizeLimitsAndRatioHold)
         EXPECT_LE (editor.getWidth(), 2460) << r.w << "x" << r.h;
         EXPECT_LE (editor.getHeight(), 1305) << r.w << "x" << r.h;
         EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 820.0 / 435.0, 0.005) << r.w << "x" << r.h;
-        EXPECT_EQ (processor.uiHeight.load(), editor.getHeight());
+        EXPECT_EQ (processor.getEditorHeight(), editor.getHeight());
         EXPECT_FLOAT_EQ (editor.getScale(), (float) editor.getHeight() / 435.0f);
     }
 
@@ -173,7 +174,7 @@ TEST (EditorLayout, DraggingTheCornerResizesTheWindow)
     open.drag (editor.getResizeCorner(), { 164, 87 });
     EXPECT_EQ (editor.getHeight(), 522);
     EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 820.0 / 435.0, 0.005);
-    EXPECT_EQ (open.processor.uiHeight.load(), 522);
+    EXPECT_EQ (open.processor.getEditorHeight(), 522);
     EXPECT_FLOAT_EQ (editor.getScale(), 1.2f);
     EXPECT_EQ (editor.getSlider (6).getBounds(), juce::Rectangle<int> (600, 144, 72, 72));
 
@@ -181,7 +182,7 @@ TEST (EditorLayout, DraggingTheCornerResizesTheWindow)
     open.drag (editor.getResizeCorner(), { -500, -400 });
     EXPECT_EQ (editor.getHeight(), 290);
     EXPECT_GE (editor.getWidth(), 546);
-    EXPECT_EQ (open.processor.uiHeight.load(), 290);
+    EXPECT_EQ (open.processor.getEditorHeight(), 290);
     EXPECT_EQ (editor.getResizeCorner().getBounds().getBottomRight(), editor.getLocalBounds().getBottomRight());
 }
 
@@ -211,7 +212,7 @@ TEST (EditorLayout, HostsFindKnobsByTheirControlId)
 
 TEST (EditorLayout, ProcessorCreatesThisEditor)
 {
-    KestruneNebulastride processor;
+    KestruneNebulastridePlugin processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     EXPECT_NE (dynamic_cast<KestruneNebulastrideEditor*> (editor.get()), nullptr);
     EXPECT_TRUE (processor.hasEditor());

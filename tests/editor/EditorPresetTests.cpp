@@ -1,7 +1,9 @@
-#include "editor/EditorTestSupport.h"
 #include "editor/EditorColours.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/PresetMenu.h"
+#include "presets/PresetClipboard.h"
+#include "presets/PresetFiles.h"
 #include "presets/PresetFolders.h"
 
 using namespace kestrune;
@@ -17,7 +19,7 @@ juce::File writePreset (KestruneNebulastride& processor, const juce::File& file,
     processor.setPresetName (presetName);
     processor.setParameter (feedbackIndex, feedback);
     file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (processor.savePresetFile (file)) << file.getFullPathName();
+    EXPECT_TRUE (savePresetFile (processor, file)) << file.getFullPathName();
     processor.setPresetName (previousName);
     processor.setParameter (feedbackIndex, previousFeedback);
     return file;
@@ -137,7 +139,7 @@ TEST (EditorPresets, CopyAndPasteGoThroughTheClipboard)
 
     open.processor.setParameter (feedbackIndex, 0.8f);
     editor.handlePresetMenuResult (1);
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), open.processor.getPresetAsText());
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), getPresetAsText (open.processor));
 
     open.processor.setParameter (feedbackIndex, 0.1f);
     open.processor.setPresetName ("Changed");

@@ -85,8 +85,7 @@ TEST (EditorSnapshot, DesignSize)
 TEST (EditorSnapshot, DoubleSize)
 {
     KestruneNebulastride processor;
-    processor.uiWidth = 1640;
-    processor.uiHeight = 870;
+    processor.setEditorSize (1640, 870);
     KestruneNebulastrideEditor editor (processor);
     const auto image = snapshot (editor, "editor-1640x870.png");
     ASSERT_EQ (image.getWidth(), 1640);

@@ -8,6 +8,7 @@
 
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
+#include "presets/PresetClipboard.h"
 
 #include <cmath>
 
@@ -66,7 +67,7 @@ void pasteAndCheck (ProcessorUnderFuzz& processor, const juce::String& text, boo
     processor.startFromBaseline (mixLocked);
     const auto before = ParameterSnapshot::of (*processor);
 
-    processor->loadPresetFromText (text);
+    loadPresetFromText (*processor, text);
 
     processor.expectValidSettings();
 

@@ -56,9 +56,8 @@ void ProcessorUnderFuzz::startFromBaseline (bool mixLocked)
         processor.setParameter (index, processor.getParameterDefaultValue (index));
 
     processor.setPresetName (juce::String::fromUTF8 (baselinePresetName));
-    processor.mixLock = mixLocked;
-    processor.uiWidth = editorSize::designWidth;
-    processor.uiHeight = editorSize::designHeight;
+    processor.setMixLock (mixLocked);
+    processor.setEditorSize (editorSize::designWidth, editorSize::designHeight);
 
     // The clear happens before the next block; the smoothed delay, warp and
     // depth start at their targets, as in a freshly constructed processor.
@@ -77,9 +76,9 @@ void ProcessorUnderFuzz::expectValidSettings()
                   + ", not a value from 0 to 1");
     }
 
-    if (! editorSize::isWithinLimits (processor.uiWidth, processor.uiHeight))
-        fail ("the editor size is " + juce::String (processor.uiWidth.load()) + " x "
-              + juce::String (processor.uiHeight.load()) + ", outside its limits");
+    if (! editorSize::isWithinLimits (processor.getEditorWidth(), processor.getEditorHeight()))
+        fail ("the editor size is " + juce::String (processor.getEditorWidth()) + " x "
+              + juce::String (processor.getEditorHeight()) + ", outside its limits");
 }
 
 void ProcessorUnderFuzz::expectFiniteOutput()

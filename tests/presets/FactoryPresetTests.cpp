@@ -7,6 +7,7 @@
 #include "support/ProcessorHarness.h"
 
 #include "engine/modes/ModeTable.h"
+#include "presets/PresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ Rendered render (const juce::File& preset, const juce::AudioBuffer<float>& signa
     auto processor = makePreparedProcessor (signals::sampleRate, 512);
     TempoPlayHead playHead (120.0, signals::sampleRate);
     processor->setPlayHead (&playHead);
-    processor->loadPresetFile (preset);
+    loadPresetFile (*processor, preset);
 
     Rendered result;
     result.output.setSize (2, signal.getNumSamples() + (int) (4 * signals::sampleRate));
@@ -189,7 +190,7 @@ TEST (FactoryPresets, RhythmicDelaysAreSyncedToTheTempo)
             TempoPlayHead playHead (tempi[t]);
             processor->setPlayHead (&playHead);
             processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
-            processor->loadPresetFile (file);
+            loadPresetFile (*processor, file);
             delayAt[t] = processor->getEngine().getDelayTimeMs();
             processor->setPlayHead (nullptr);
         }

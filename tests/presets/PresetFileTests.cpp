@@ -1,6 +1,8 @@
 // Preset files and clipboard text: what is written, what loading applies and
 // in which order, and what changes nothing.
 
+#include "presets/PresetClipboard.h"
+#include "presets/PresetFiles.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,17 +81,17 @@ TEST_F (PresetFileTest, ASavedPresetLoadsBackEveryValueAndTheName)
     KestruneNebulastride source;
     configureEverything (source);
     const auto file = folder.getChildFile ("Glass.kpreset");
-    ASSERT_TRUE (source.savePresetFile (file));
+    ASSERT_TRUE (savePresetFile (source, file));
 
     KestruneNebulastride loaded;
-    loaded.loadPresetFile (file);
+    loadPresetFile (loaded, file);
     const auto a = valuesOf (source), b = valuesOf (loaded);
     EXPECT_EQ (std::memcmp (a.data(), b.data(), sizeof (a)), 0);
     EXPECT_EQ (loaded.getPresetName(), source.getPresetName());
 
     // The same through the clipboard text.
     KestruneNebulastride pasted;
-    pasted.loadPresetFromText (source.getPresetAsText());
+    loadPresetFromText (pasted, getPresetAsText (source));
     const auto c = valuesOf (pasted);
     EXPECT_EQ (std::memcmp (a.data(), c.data(), sizeof (a)), 0);
     EXPECT_EQ (pasted.getPresetName(), source.getPresetName());
@@ -100,7 +102,7 @@ TEST_F (PresetFileTest, TheFileIsUtf8XmlWithTheHeaderCrLfAndWrappedLines)
     KestruneNebulastride processor;
     processor.setPresetName (juce::String::fromUTF8 (u8"Sp\u00e4t"));
     const auto file = folder.getChildFile ("Late.kpreset");
-    ASSERT_TRUE (processor.savePresetFile (file));
+    ASSERT_TRUE (savePresetFile (processor, file));
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
@@ -120,7 +122,7 @@ TEST_F (PresetFileTest, TheFileIsUtf8XmlWithTheHeaderCrLfAndWrappedLines)
     }
 
     KestruneNebulastride loaded;
-    loaded.loadPresetFile (file);
+    loadPresetFile (loaded, file);
     EXPECT_EQ (loaded.getPresetName(), juce::String::fromUTF8 (u8"Sp\u00e4t"));
 
     // No state-only attributes in a preset.
@@ -131,7 +133,7 @@ TEST_F (PresetFileTest, TheFileIsUtf8XmlWithTheHeaderCrLfAndWrappedLines)
 TEST_F (PresetFileTest, TheClipboardTextOfTheDefaultsIsOneLine)
 {
     KestruneNebulastride processor;
-    EXPECT_EQ (processor.getPresetAsText(),
+    EXPECT_EQ (getPresetAsText (processor),
                "<KestruneNebulastride pluginVersion=\"1.0.0\" presetName=\"Default\" Mix=\"0.5\" DelaySync=\"0.25\" "
                "DelayNote=\"0.2857142984867096\" Delay_Ms=\"0.5\" DelayWarp=\"0.0\" Clear=\"1.0\" Feedback=\"0.5\" "
                "Density=\"0.0\" Width=\"1.0\" LowCut=\"0.0\" HighCut=\"1.0\" ModRate=\"0.2738341093063354\" "
@@ -143,7 +145,7 @@ TEST_F (PresetFileTest, EverySetIsAGestureInTheOrderThatLetsSyncWin)
 {
     KestruneNebulastride source;
     const auto file = folder.getChildFile ("Any.kpreset");
-    ASSERT_TRUE (source.savePresetFile (file));
+    ASSERT_TRUE (savePresetFile (source, file));
 
     // Delay_Ms before DelaySync and DelayNote, which push into Delay_Ms; the
     // rest in index order; each one even when its value does not change.
@@ -154,14 +156,14 @@ TEST_F (PresetFileTest, EverySetIsAGestureInTheOrderThatLetsSyncWin)
     KestruneNebulastride processor;
     HostLog log;
     processor.addListener (&log);
-    processor.loadPresetFile (file);
+    loadPresetFile (processor, file);
     EXPECT_EQ (log.gestureStarts().joinIntoString (" "), expected.joinIntoString (" "));
 
     // With the mix lock on, Mix is neither set nor announced.
     log.events.clear();
     processor.setParameter (mixIndex, 0.2f);
-    processor.mixLock = true;
-    processor.loadPresetFromText (source.getPresetAsText());
+    processor.setMixLock (true);
+    loadPresetFromText (processor, getPresetAsText (source));
     expected.remove (0);
     EXPECT_EQ (log.gestureStarts().joinIntoString (" "), expected.joinIntoString (" "));
     EXPECT_FLOAT_EQ (processor.getParameter (mixIndex), 0.2f);
@@ -175,12 +177,12 @@ TEST_F (PresetFileTest, ASyncedPresetTakesTheTempoNotItsStoredTime)
     processor->setPlayHead (&playHead);
     processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
 
-    processor->loadPresetFromText (R"(<KestruneNebulastride presetName="Quarter" DelaySync="0.5" DelayNote="0.5714286" Delay_Ms="0.3"/>)");
+    loadPresetFromText (*processor, R"(<KestruneNebulastride presetName="Quarter" DelaySync="0.5" DelayNote="0.5714286" Delay_Ms="0.3"/>)");
     EXPECT_FLOAT_EQ (processor->getEngine().getDelayTimeMs(), 500.0f);
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.6733333f, 1.0e-6f);
 
     // In "Msec" the stored time stays.
-    processor->loadPresetFromText (R"(<KestruneNebulastride DelaySync="0.25" Delay_Ms="0.3"/>)");
+    loadPresetFromText (*processor, R"(<KestruneNebulastride DelaySync="0.25" Delay_Ms="0.3"/>)");
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.3f, 1.0e-6f);
     EXPECT_NEAR (processor->getEngine().getDelayTimeMs(), 180.0f, 1.0e-3f);
     processor->setPlayHead (nullptr);
@@ -198,9 +200,9 @@ TEST_F (PresetFileTest, AFileLoadJumpsToTheNewDelayAndAPasteGlides)
         processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
 
         if (fromFile)
-            processor->loadPresetFile (file);
+            loadPresetFile (*processor, file);
         else
-            processor->loadPresetFromText (preset);
+            loadPresetFromText (*processor, preset);
 
         processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
         const auto inside = processor->getEngine().inspect();
@@ -221,7 +223,7 @@ TEST_F (PresetFileTest, MissingAttributesKeepTheirValuesButAreStillSent)
 
     HostLog log;
     processor.addListener (&log);
-    processor.loadPresetFromText (R"(<KestruneNebulastride Mix="0.25" Density="nan"/>)");
+    loadPresetFromText (processor, R"(<KestruneNebulastride Mix="0.25" Density="nan"/>)");
     processor.removeListener (&log);
 
     EXPECT_FLOAT_EQ (processor.getParameter (mixIndex), 0.25f);
@@ -256,9 +258,9 @@ TEST_F (PresetFileTest, WhatIsNotAPresetOfOursChangesNothing)
             const auto before = valuesOf (processor);
 
             if (fromFile)
-                processor.loadPresetFile (fileWith ("Bad.kpreset", text));
+                loadPresetFile (processor, fileWith ("Bad.kpreset", text));
             else
-                processor.loadPresetFromText (text);
+                loadPresetFromText (processor, text);
 
             const auto after = valuesOf (processor);
             EXPECT_EQ (std::memcmp (before.data(), after.data(), sizeof (before)), 0) << (fromFile ? "file" : "text");
@@ -268,11 +270,11 @@ TEST_F (PresetFileTest, WhatIsNotAPresetOfOursChangesNothing)
 
     // A real preset behind a megabyte of blanks is no preset file either.
     KestruneNebulastride processor;
-    processor.loadPresetFile (fileWith ("Huge.kpreset", juce::String::repeatedString (" ", 1 << 20)
+    loadPresetFile (processor, fileWith ("Huge.kpreset", juce::String::repeatedString (" ", 1 << 20)
                                                             + R"(<KestruneNebulastride Mix="0.1"/>)"));
-    processor.loadPresetFile (folder.getChildFile ("missing.kpreset"));
-    processor.loadPresetFile (folder);
-    processor.loadPresetFile ({});
+    loadPresetFile (processor, folder.getChildFile ("missing.kpreset"));
+    loadPresetFile (processor, folder);
+    loadPresetFile (processor, {});
     EXPECT_EQ (processor.getPresetName(), "Default");
     EXPECT_EQ (processor.getParameter (mixIndex), 0.5f);
 }
@@ -280,16 +282,16 @@ TEST_F (PresetFileTest, WhatIsNotAPresetOfOursChangesNothing)
 TEST_F (PresetFileTest, AFailedSaveIsReportedAndLeavesNoFile)
 {
     KestruneNebulastride processor;
-    EXPECT_FALSE (processor.savePresetFile (folder.getChildFile ("no such folder").getChildFile ("A.kpreset")));
+    EXPECT_FALSE (savePresetFile (processor, folder.getChildFile ("no such folder").getChildFile ("A.kpreset")));
     // A folder is not a file, even an empty one (which a rename would replace).
     const auto emptyFolder = folder.getChildFile ("Empty.kpreset");
     ASSERT_TRUE (emptyFolder.createDirectory());
-    EXPECT_FALSE (processor.savePresetFile (emptyFolder));
+    EXPECT_FALSE (savePresetFile (processor, emptyFolder));
     EXPECT_TRUE (emptyFolder.isDirectory());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 
     // An existing preset is replaced.
     const auto file = fileWith ("Old.kpreset", "old");
-    EXPECT_TRUE (processor.savePresetFile (file));
+    EXPECT_TRUE (savePresetFile (processor, file));
     EXPECT_TRUE (file.loadFileAsString().contains ("presetName=\"Default\""));
 }

@@ -4,6 +4,7 @@
 #include "presets/PresetFolders.h"
 
 #include "core/KestruneNebulastride.h"
+#include "presets/PresetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F (PresetFolderTest, ANormalUserCanSaveIntoTheUserFolder)
     // As the editor does: create it with its parents, then save there.
     ASSERT_TRUE (folder.createDirectory());
     KestruneNebulastride processor;
-    EXPECT_TRUE (processor.savePresetFile (folder.getChildFile ("Mine.kpreset")));
+    EXPECT_TRUE (savePresetFile (processor, folder.getChildFile ("Mine.kpreset")));
     EXPECT_TRUE (folder.getChildFile ("Mine.kpreset").existsAsFile());
 }
 #endif

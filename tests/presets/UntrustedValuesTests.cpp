@@ -3,6 +3,8 @@
 // stored, and a value that is not a number changes nothing; a hand-edited
 // Feedback of 5 plays exactly as 100 %, never as a runaway loop.
 
+#include "presets/PresetClipboard.h"
+#include "presets/PresetFiles.h"
 #include "support/AudioCompare.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateBlocks.h"
@@ -48,11 +50,11 @@ protected:
             {
                 const auto file = folder.getChildFile ("hand-edited.kpreset");
                 ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n" + xml));
-                processor.loadPresetFile (file);
+                loadPresetFile (processor, file);
                 break;
             }
             case Entry::clipboardText:
-                processor.loadPresetFromText (xml);
+                loadPresetFromText (processor, xml);
                 break;
         }
     }
@@ -103,8 +105,8 @@ TEST_P (UntrustedValues, AFeedbackOfFivePlaysAsFullFeedbackAndIsWrittenBackInRan
         peak = std::max (peak, std::abs (x));
     EXPECT_LT (peak, 1.0f); // a full-feedback Gemini on a -6 dBFS burst
 
-    EXPECT_TRUE (outOfRange->getPresetAsText().contains ("Mix=\"1.0\" "));
-    EXPECT_TRUE (outOfRange->getPresetAsText().contains ("Feedback=\"1.0\" "));
+    EXPECT_TRUE (getPresetAsText (*outOfRange).contains ("Mix=\"1.0\" "));
+    EXPECT_TRUE (getPresetAsText (*outOfRange).contains ("Feedback=\"1.0\" "));
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, UntrustedValues, ::testing::Values (Entry::state, Entry::presetFile, Entry::clipboardText),

@@ -2,6 +2,7 @@
 // wrong in one line on stderr, exit non-zero and leave nothing behind.
 
 #include "RenderToolSupport.h"
+#include "presets/PresetFiles.h"
 
 #include <algorithm>
 #include <map>
@@ -293,7 +294,7 @@ TEST_F (RenderToolTest, HelpExamplesOfTypedUnitsHold)
         ASSERT_EQ (run.exitCode, 0) << run.standardError;
 
         KestruneNebulastride loaded;
-        loaded.loadPresetFile (juce::File (preset));
+        loadPresetFile (loaded, juce::File (preset));
         EXPECT_NEAR (loaded.getRealValue (parameterIndex (loaded, name)), expected, expected * 1.0e-5f);
     }
 

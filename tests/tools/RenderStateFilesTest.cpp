@@ -3,6 +3,7 @@
 
 #include "RenderToolSupport.h"
 
+#include "presets/PresetFiles.h"
 #include "support/AudioCompare.h"
 #include "support/StateBlocks.h"
 
@@ -100,12 +101,12 @@ TEST_F (RenderStateFilesTest, PresetsLoadBeforeTheSettingsAndSaveWhatWasGiven)
     ASSERT_EQ (run.exitCode, 0) << run.standardError;
 
     KestruneNebulastride loaded;
-    loaded.loadPresetFile (folder.getChildFile ("Dark Hall.kpreset"));
+    loadPresetFile (loaded, folder.getChildFile ("Dark Hall.kpreset"));
     EXPECT_EQ (loaded.getPresetName(), "Dark Hall");
 
     // Byte for byte the file the plug-in's own "Save as..." writes.
     const auto savedByThePlugin = folder.getChildFile ("saved by the plug-in.kpreset");
-    ASSERT_TRUE (loaded.savePresetFile (savedByThePlugin));
+    ASSERT_TRUE (savePresetFile (loaded, savedByThePlugin));
     EXPECT_TRUE (savedByThePlugin.hasIdenticalContentTo (folder.getChildFile ("Dark Hall.kpreset")));
     EXPECT_EQ (loaded.getParameterText (parameterIndex (loaded, "Mode")), "Sagittarius");
     EXPECT_EQ (loaded.getParameter (parameterIndex (loaded, "Mix")), 1.0f);
@@ -120,7 +121,7 @@ TEST_F (RenderStateFilesTest, PresetsLoadBeforeTheSettingsAndSaveWhatWasGiven)
         ASSERT_EQ (dry.getSample (1, i), input.getSample (1, i)) << "sample " << i;
 
     KestruneNebulastride resaved;
-    resaved.loadPresetFile (folder.getChildFile ("Resaved.kpreset"));
+    loadPresetFile (resaved, folder.getChildFile ("Resaved.kpreset"));
     EXPECT_EQ (resaved.getPresetName(), "Dark Hall");
     EXPECT_EQ (resaved.getParameter (parameterIndex (resaved, "Mix")), 0.0f);
     EXPECT_EQ (resaved.getParameterText (parameterIndex (resaved, "Mode")), "Sagittarius");
@@ -155,6 +156,6 @@ TEST_F (RenderStateFilesTest, ForceReplacesReadOnlyOutputs)
     EXPECT_EQ (restored.getParameter (parameterIndex (restored, "Mix")), 0.3f);
 
     KestruneNebulastride loaded;
-    loaded.loadPresetFile (folder.getChildFile ("out.kpreset"));
+    loadPresetFile (loaded, folder.getChildFile ("out.kpreset"));
     EXPECT_EQ (loaded.getParameter (parameterIndex (loaded, "Mix")), 0.3f);
 }

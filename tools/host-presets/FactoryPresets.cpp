@@ -1,6 +1,8 @@
 #include "FactoryPresets.h"
 
 #include "core/KestruneNebulastride.h"
+#include "presets/PresetClipboard.h"
+#include "presets/PresetFiles.h"
 
 #include <algorithm>
 
@@ -18,14 +20,14 @@ juce::Result presetOf (const juce::File& file, FactoryPreset& preset)
     // Through the plug-in's own loading, so that what a host applies is what
     // the plug-in makes of the file: values limited, synced delays resolved.
     KestruneNebulastride processor;
-    processor.loadPresetFile (file);
+    loadPresetFile (processor, file);
 
     if (processor.getPresetName() != written->getStringAttribute ("presetName"))
         return juce::Result::fail ("the plug-in does not load " + file.getFullPathName());
 
     preset.bank = file.getParentDirectory().getFileName();
     preset.name = processor.getPresetName();
-    const auto element = juce::parseXML (processor.getPresetAsText());
+    const auto element = juce::parseXML (getPresetAsText (processor));
 
     if (element == nullptr)
         return juce::Result::fail ("the plug-in gives no preset element for " + file.getFullPathName());

@@ -2,8 +2,8 @@
 
 #include "Quoted.h"
 
-#include "editor/PresetMenu.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetMenuOrder.h"
 
 namespace PresetLibrary
 {

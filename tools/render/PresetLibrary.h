@@ -23,7 +23,7 @@ struct Preset
 /** Every preset below the folders of the three kinds (in presetFolder's
     kind order: Factory, User, Designer), in the order of the plug-in's
     preset menu: the User, Factory and Designer sections, each sorted as the
-    menu sorts it (editor/PresetMenu.h), through sub-folders at any depth. */
+    menu sorts it (presets/PresetMenuOrder.h), through sub-folders at any depth. */
 std::vector<Preset> list (const juce::File& factoryFolder, const juce::File& userFolder, const juce::File& designerFolder);
 
 /** The same for the folders the plug-in itself reads. */

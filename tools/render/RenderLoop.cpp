@@ -5,6 +5,7 @@
 
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
+#include "presets/PresetFiles.h"
 
 #include <cmath>
 #include <optional>
@@ -84,7 +85,7 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
         // A state that is only a preset (a host's preset menu hands those
         // over) loads as a preset does, with the mix lock.
         const auto element = kestrune::xml::parseUntrustedBinary (settings.state.data(), (int) settings.state.size());
-        const auto mixWasLocked = element != nullptr && kestrune::stateElement::isPresetOnly (*element) && processor.mixLock;
+        const auto mixWasLocked = element != nullptr && kestrune::stateElement::isPresetOnly (*element) && processor.isMixLocked();
         processor.setStateInformation (settings.state.data(), (int) settings.state.size());
 
         if (element != nullptr)
@@ -94,8 +95,8 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
     if (! settings.presetPath.empty())
     {
         const juce::File presetFile (juce::String (settings.presetPath));
-        const auto mixWasLocked = processor.mixLock.load();
-        processor.loadPresetFile (presetFile);
+        const auto mixWasLocked = processor.isMixLocked();
+        loadPresetFile (processor, presetFile);
 
         juce::MemoryBlock contents;
 
