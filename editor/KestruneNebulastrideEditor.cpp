@@ -531,7 +531,9 @@ void KestruneNebulastrideEditor::buttonClicked (juce::Button* button)
 //==============================================================================
 void KestruneNebulastrideEditor::applyDelaySyncVisibility (float delaySyncValue)
 {
-    const bool synced = delaySyncValue > 1.0f;
+    // The engine's own reading of the value: a host value between two items
+    // shows the knob of the item the delay really runs in.
+    const bool synced = syncKindOf (delaySyncValue).followsTempo();
 
     if (synced)
     {

@@ -66,6 +66,22 @@ TEST (EditorControls, DelaySyncChoiceSwapsTheDelayKnob)
     EXPECT_FLOAT_EQ ((float) editor.getSlider (2).getValue(), 0.286f);
 }
 
+TEST (EditorControls, AutomationBetweenMsecAndNoteShowsTheDelayTheEngineRuns)
+{
+    KestruneNebulastride processor;
+    HostRecorder host (processor);
+    KestruneNebulastrideEditor editor (processor);
+
+    // Real value 1.2: still the millisecond delay for the engine and the text.
+    processor.setParameter (1, 0.3f);
+    deliverPendingMessages();
+
+    EXPECT_EQ (processor.getParameterText (1), "Msec");
+    EXPECT_EQ (editor.getDelaySyncBox().getText(), "Msec");
+    EXPECT_TRUE (editor.getSlider (3).isVisible());
+    EXPECT_FALSE (editor.getSlider (2).isVisible());
+}
+
 TEST (EditorControls, ModeChoiceIsOneGestureAndAutomationSnapsBackToAnItem)
 {
     KestruneNebulastride processor;
