@@ -261,6 +261,12 @@ void KestruneNebulastride::pushDelayTimeIntoDelayMs()
     lv2Reports.reportAgainWithNextBlock (delayMsIndex);
 }
 
+void KestruneNebulastride::reportToListeners (juce::AudioProcessor& processor, int parameterIndex)
+{
+    auto& self = static_cast<KestruneNebulastride&> (processor);
+    self.sendParamChangeMessageToListeners (parameterIndex, self.getParameter (parameterIndex));
+}
+
 const juce::String KestruneNebulastride::getParameterText (int index)
 {
     if (! isParameterIndex (index))

@@ -189,9 +189,9 @@ private:
     juce::String presetName;
     std::array<float, kestrune::numParameters> presetSettings {}; // guarded by presetNameLock
 
-    // It reports through the processor's (protected) listener calls.
-    friend class Lv2ValueReports;
-    Lv2ValueReports lv2Reports { *this };
+    /** The framework's (protected) listener call, for lv2Reports. */
+    static void reportToListeners (juce::AudioProcessor&, int parameterIndex);
+    Lv2ValueReports lv2Reports { *this, reportToListeners };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestruneNebulastride)
 };

@@ -1,11 +1,14 @@
 #include "core/Lv2ValueReports.h"
 
-#include "core/KestruneNebulastride.h"
+#include "engine/ParameterSlot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 static_assert (kestrune::numParameters <= 32, "one bit of askedFor per parameter");
 
-Lv2ValueReports::Lv2ValueReports (KestruneNebulastride& processorToReport)
+Lv2ValueReports::Lv2ValueReports (juce::AudioProcessor& processorToReport, ReportToListeners report)
     : processor (processorToReport),
+      reportToListeners (report),
       hostIsLv2 (processorToReport.wrapperType == juce::AudioProcessor::wrapperType_LV2)
 {
 }
@@ -51,5 +54,5 @@ void Lv2ValueReports::reportAskedFor()
 
 void Lv2ValueReports::report (int parameterIndex)
 {
-    processor.sendParamChangeMessageToListeners (parameterIndex, processor.getParameter (parameterIndex));
+    reportToListeners (processor, parameterIndex);
 }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-class KestruneNebulastride;
+namespace juce { class AudioProcessor; }
 
 /** What tells an LV2 host the values of the plug-in's parameters.
 
@@ -30,7 +30,12 @@ class KestruneNebulastride;
 class Lv2ValueReports
 {
 public:
-    explicit Lv2ValueReports (KestruneNebulastride&);
+    /** Tells the processor's listeners one parameter's present value: the
+        framework keeps that call for the processor itself, which hands it
+        over here. */
+    using ReportToListeners = void (*) (juce::AudioProcessor&, int parameterIndex);
+
+    Lv2ValueReports (juce::AudioProcessor&, ReportToListeners);
 
     /** Tells the host every parameter's present value.  Never on the audio
         thread: the framework's listener calls take a lock of their own. */
@@ -50,7 +55,8 @@ public:
 private:
     void report (int parameterIndex);
 
-    KestruneNebulastride& processor;
+    juce::AudioProcessor& processor;
+    const ReportToListeners reportToListeners;
     const bool hostIsLv2;
     std::atomic<std::uint32_t> askedFor { 0 };
 };
