@@ -75,98 +75,72 @@ public:
 
             // "-" alone is a name: standard output.
             if (optionsEnded || token.empty() || token[0] != '-' || token == CommandLine::standardOutput)
-            {
                 positional.push_back (token);
-                continue;
-            }
-
-            if (token == "--")
+            else if (token == "--")
                 optionsEnded = true;
             else if (token == "--help" || token == "-h")
                 return only (CommandLine::Action::help);
             else if (token == "--version")
                 return only (CommandLine::Action::version);
-            else if (token == "--list-presets")
-            {
-                if (! onlyOnce (token, listPresetsRequested))
-                    return failure();
-            }
-            else if (token == "--list-modes")
-            {
-                if (! onlyOnce (token, listModesRequested))
-                    return failure();
-            }
-            else if (token == "--set" || token == "--text")
-            {
-                if (! readAssignment (token))
-                    return failure();
-            }
-            else if (token == "--block")
-            {
-                if (! readBlockSize())
-                    return failure();
-            }
-            else if (token == "--bpm")
-            {
-                if (! readBpm())
-                    return failure();
-            }
-            else if (token == "--tail")
-            {
-                if (! readTail())
-                    return failure();
-            }
-            else if (token == "--demo")
-            {
-                if (! readDemoFolder())
-                    return failure();
-            }
-            else if (token == "--state-in")
-            {
-                if (! readPath (token, result.commandLine.stateInPath))
-                    return failure();
-            }
-            else if (token == "--state-out")
-            {
-                if (! readPath (token, result.commandLine.stateOutPath))
-                    return failure();
-            }
-            else if (token == "--preset")
-            {
-                if (! readPath (token, result.commandLine.presetPath))
-                    return failure();
-            }
-            else if (token == "--save-preset")
-            {
-                if (! readPath (token, result.commandLine.savePresetPath))
-                    return failure();
-            }
-            else if (token == "--force")
-            {
-                anyRenderOption = true;
-
-                if (! onlyOnce (token, result.commandLine.replaceReadOnly))
-                    return failure();
-            }
-            else if (token == "--preset-name")
-            {
-                if (! readPresetName())
-                    return failure();
-            }
-            else
-            {
+            else if (const auto read = readerOf (token); read == nullptr)
                 return fail ("unknown option " + quoted (token) + " (see --help)");
-            }
+            else if (! read (*this, token))
+                return failure();
         }
 
+        return decide (positional);
+    }
+
+private:
+    /** Reads one option (and its value, if it takes one) into the result;
+        false, with the error set, if it cannot. */
+    using OptionReader = bool (*) (Parser&, const std::string& option);
+
+    static OptionReader readerOf (const std::string& option)
+    {
+        struct Option
+        {
+            const char* name;
+            OptionReader read;
+        };
+
+        static const Option options[] = {
+            { "--list-presets", [] (Parser& p, const std::string& o) { return p.onlyOnce (o, p.listPresetsRequested); } },
+            { "--list-modes", [] (Parser& p, const std::string& o) { return p.onlyOnce (o, p.listModesRequested); } },
+            { "--set", [] (Parser& p, const std::string& o) { return p.readAssignment (o); } },
+            { "--text", [] (Parser& p, const std::string& o) { return p.readAssignment (o); } },
+            { "--block", [] (Parser& p, const std::string&) { return p.readBlockSize(); } },
+            { "--bpm", [] (Parser& p, const std::string&) { return p.readBpm(); } },
+            { "--tail", [] (Parser& p, const std::string&) { return p.readTail(); } },
+            { "--demo", [] (Parser& p, const std::string&) { return p.readDemoFolder(); } },
+            { "--state-in", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.stateInPath); } },
+            { "--state-out", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.stateOutPath); } },
+            { "--preset", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.presetPath); } },
+            { "--save-preset", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.savePresetPath); } },
+            { "--force", [] (Parser& p, const std::string& o)
+              {
+                  p.anyRenderOption = true;
+                  return p.onlyOnce (o, p.result.commandLine.replaceReadOnly);
+              } },
+            { "--preset-name", [] (Parser& p, const std::string&) { return p.readPresetName(); } },
+        };
+
+        for (const auto& candidate : options)
+            if (option == candidate.name)
+                return candidate.read;
+
+        return nullptr;
+    }
+
+    /** Once every option is read: what the command line asks for. */
+    ParsedCommandLine decide (const std::vector<std::string>& positional)
+    {
         if (demoRequested)
         {
             if (! positional.empty() || anyRenderOption || listPresetsRequested || listModesRequested)
                 return fail ("--demo takes one folder and no other arguments");
 
-            result.commandLine.action = CommandLine::Action::demo;
-            result.ok = true;
-            return result;
+            return succeed (CommandLine::Action::demo);
         }
 
         if (listPresetsRequested)
@@ -179,7 +153,7 @@ public:
 
         if (listModesRequested)
         {
-            if (! positional.empty() || anyRenderOption || listPresetsRequested)
+            if (! positional.empty() || anyRenderOption)
                 return fail ("--list-modes takes no other arguments");
 
             return only (CommandLine::Action::listModes);
@@ -195,11 +169,15 @@ public:
             if (blockGiven || bpmGiven || tailGiven)
                 return fail ("--block, --bpm and --tail need the input and output WAV files");
 
-            result.commandLine.action = CommandLine::Action::writeSettings;
-            result.ok = true;
-            return result;
+            return succeed (CommandLine::Action::writeSettings);
         }
 
+        return decideRender (positional);
+    }
+
+    /** A render: one input file and one output file. */
+    ParsedCommandLine decideRender (const std::vector<std::string>& positional)
+    {
         if (positional.size() < 2)
             return fail (positional.empty() ? "missing the input and output WAV files (see --help)"
                                             : "missing the output WAV file (see --help)");
@@ -210,14 +188,19 @@ public:
         if (positional[0] == CommandLine::standardOutput)
             return fail ("the input cannot be '-': give a WAV file (standard input cannot be read)");
 
-        result.commandLine.action = CommandLine::Action::render;
         result.commandLine.inputPath = positional[0];
         result.commandLine.outputPath = positional[1];
+        return succeed (CommandLine::Action::render);
+    }
+
+    /** The command line read so far, doing this. */
+    ParsedCommandLine succeed (CommandLine::Action action)
+    {
+        result.commandLine.action = action;
         result.ok = true;
         return result;
     }
 
-private:
     const std::vector<std::string>& arguments;
     const std::vector<std::string>& parameterNames;
     size_t index = 0;
