@@ -133,6 +133,60 @@ void startAtTheSettings (KestruneNebulastride& processor, const RenderSettings& 
     processor.snapSmoothedDelayAndWarp();
 }
 
+namespace
+{
+/** As a host does before playing: the bus layout of the source, the rate
+    and block size (which the processor also reads back from the base class
+    in every callback), then the settings, and the delay and warp at their
+    targets. */
+juce::Result prepareToRender (KestruneNebulastride& processor, const juce::AudioFormatReader& source,
+                              const RenderSettings& settings, const RenderListener& listener)
+{
+    if (auto layoutResult = chooseBusLayout (processor, (int) source.numChannels); layoutResult.failed())
+        return layoutResult;
+
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (source.sampleRate, settings.blockSize);
+    processor.prepareToPlay (source.sampleRate, settings.blockSize);
+
+    applySettings (processor, settings, listener.note);
+    startAtTheSettings (processor, settings);
+
+    if (! settings.bpm && listener.note)
+        if (const auto note = noteOnAssumedTempo (processor); note.isNotEmpty())
+            listener.note (note);
+
+    return juce::Result::ok();
+}
+
+/** Where a ring-out ends: after the tail has stayed quiet for long enough. */
+class RingOutEnd
+{
+public:
+    RingOutEnd (const RenderSettings& settings, double sampleRate)
+        : ringsOut (settings.ringOut.has_value()),
+          quietRun (ringsOut ? settings.ringOut->silenceDecibels : 0.0),
+          quietSamplesToEnd (ringsOut ? juce::jmax ((juce::int64) 1, (juce::int64) std::llround (settings.ringOut->quietSeconds * sampleRate))
+                                      : 0)
+    {
+    }
+
+    /** After a block that began at blockStart; only the tail counts towards
+        the quiet: a pause in the input is no end. */
+    bool reachedAfter (const juce::AudioBuffer<float>& block, juce::int64 blockStart, juce::int64 inputLength)
+    {
+        const auto position = blockStart + block.getNumSamples();
+        return ringsOut && position > inputLength
+            && quietRun.extend (block, (int) juce::jmax ((juce::int64) 0, inputLength - blockStart)) >= quietSamplesToEnd;
+    }
+
+private:
+    const bool ringsOut;
+    QuietRun quietRun;
+    const juce::int64 quietSamplesToEnd;
+};
+} // namespace
+
 juce::Result renderThroughProcessor (KestruneNebulastride& processor,
                                      juce::AudioFormatReader& source,
                                      juce::AudioFormatWriter& destination,
@@ -143,51 +197,28 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
 {
     framesWritten = 0;
 
-    const auto sampleRate = source.sampleRate;
-    const auto blockSize = settings.blockSize;
     const auto inputLength = source.lengthInSamples;
     const auto totalLength = inputLength + tailSamples;
 
-    if (auto layoutResult = chooseBusLayout (processor, (int) source.numChannels); layoutResult.failed())
-        return layoutResult;
+    if (auto prepared = prepareToRender (processor, source, settings, listener); prepared.failed())
+        return prepared;
 
-    // As a host does: the processor reads its rate back from the base class
-    // in every callback, so it must be set there as well as passed to prepare.
-    processor.setNonRealtime (true);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    applySettings (processor, settings, listener.note);
-    startAtTheSettings (processor, settings);
-
-    if (! settings.bpm && listener.note)
-        if (const auto note = noteOnAssumedTempo (processor); note.isNotEmpty())
-            listener.note (note);
-
-    std::optional<QuietRun> quietRun;
-    juce::int64 quietSamplesToEnd = 0;
-
-    if (settings.ringOut)
-    {
-        quietRun.emplace (settings.ringOut->silenceDecibels);
-        quietSamplesToEnd = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (settings.ringOut->quietSeconds * sampleRate));
-    }
-
+    RingOutEnd ringOut (settings, source.sampleRate);
     std::optional<FixedTempoPlayHead> playHead;
 
     if (settings.bpm)
     {
-        playHead.emplace (*settings.bpm, sampleRate);
+        playHead.emplace (*settings.bpm, source.sampleRate);
         processor.setPlayHead (&*playHead);
     }
 
-    juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> block (2, settings.blockSize);
     juce::MidiBuffer midi;
     auto result = juce::Result::ok();
 
     for (juce::int64 position = 0; position < totalLength;)
     {
-        const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, totalLength - position);
+        const auto numSamples = (int) juce::jmin ((juce::int64) settings.blockSize, totalLength - position);
         block.setSize (2, numSamples, false, false, true);
         block.clear();
 
@@ -214,13 +245,9 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
             break;
         }
 
-        const auto blockStart = position;
+        const auto hasRungOut = ringOut.reachedAfter (block, position, inputLength);
         position += numSamples;
         framesWritten = position;
-
-        // Only the tail counts towards the quiet: a pause in the input is no end.
-        const auto hasRungOut = quietRun && position > inputLength
-                             && quietRun->extend (block, (int) juce::jmax ((juce::int64) 0, inputLength - blockStart)) >= quietSamplesToEnd;
 
         if (listener.progress)
             listener.progress (hasRungOut ? 1.0 : (double) position / (double) totalLength);
