@@ -31,40 +31,32 @@ void ReverbEngine::updateParameter (int index) noexcept
         case widthIndex:
             updateStereoImage (index, value);
             break;
-
         case delaySyncIndex:
         case delayNoteIndex:
         case delayMsIndex:
         case delayWarpIndex:
             updateDelayTime (index, value);
             break;
-
         case feedbackIndex:
             updateLoopGains (value);
             break;
-
         case densityIndex:
             setRotationAngle (value * 0.005f * pi * 0.5f);
             break;
-
         case lowCutIndex:
         case highCutIndex:
             updateFilters (index, value);
             break;
-
         case modRateIndex:
         case modDepthIndex:
             updateModulation (index, value);
             break;
-
         case clearIndex:
             updateClearSwitch (value);
             break;
-
         case modeIndex:
             switchMode (value);
             break;
-
         default:
             break;
     }
@@ -121,15 +113,14 @@ void ReverbEngine::updateDelayTime (int index, float value) noexcept
 void ReverbEngine::updateLoopGains (float feedbackPercent) noexcept
 {
     auto& c = coefficients;
-    const float value = feedbackPercent;
 
     // Never exactly zero, so the loops always carry a trace of signal
     // and never fall into denormals; 100 % rounds to exactly 1.
-    c.feedbackLinear = value * 0.01f * 0.99999988f + 1e-7f;
+    c.feedbackLinear = feedbackPercent * 0.01f * 0.99999988f + 1e-7f;
     // A host value below 0 has no meaning here; its square root would
     // be not a number and would never leave the loop.
-    c.feedbackSqrt = std::sqrt (std::max (value * 0.01f, 0.0f)) * 0.99999988f + 1e-7f;
-    c.feedbackAllpass = value * 0.0091f + 1e-7f;
+    c.feedbackSqrt = std::sqrt (std::max (feedbackPercent * 0.01f, 0.0f)) * 0.99999988f + 1e-7f;
+    c.feedbackAllpass = feedbackPercent * 0.0091f + 1e-7f;
 }
 
 void ReverbEngine::updateFilters (int index, float value) noexcept
