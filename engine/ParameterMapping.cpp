@@ -23,21 +23,69 @@ constexpr float pi = 3.14159265f;
 
 void ReverbEngine::updateParameter (int index) noexcept
 {
-    auto& c = coefficients;
     const float value = slots[index].value;
-    const float fs = c.sampleRate;
 
     switch (index)
     {
         case mixIndex:
-        {
-            // Equal-power crossfade between dry and wet.
-            const float angle = value * 0.01f * pi * 0.5f;
-            c.wetGain = formulas::sine (angle);
-            c.dryGain = formulas::cosine (angle);
+        case widthIndex:
+            updateStereoImage (index, value);
             break;
-        }
+        case delaySyncIndex:
+        case delayNoteIndex:
+        case delayMsIndex:
+        case delayWarpIndex:
+            updateDelayTime (index, value);
+            break;
+        case feedbackIndex:
+            updateLoopGains (value);
+            break;
+        case densityIndex:
+            setRotationAngle (value * 0.005f * pi * 0.5f);
+            break;
+        case lowCutIndex:
+        case highCutIndex:
+            updateFilters (index, value);
+            break;
+        case modRateIndex:
+        case modDepthIndex:
+            updateModulation (index, value);
+            break;
+        case clearIndex:
+            updateClearSwitch (value);
+            break;
+        case modeIndex:
+            switchMode (value);
+            break;
+        default:
+            break;
+    }
+}
 
+void ReverbEngine::updateStereoImage (int index, float value) noexcept
+{
+    auto& c = coefficients;
+    if (index == mixIndex)
+    {
+        // Equal-power crossfade between dry and wet.
+        const float angle = value * 0.01f * pi * 0.5f;
+        c.wetGain = formulas::sine (angle);
+        c.dryGain = formulas::cosine (angle);
+        return;
+    }
+
+    // +100 % keeps the channels, 0 % sums them, -100 % swaps them.
+    const float w = value / 100.0f;
+    const float angle = (w * 0.5f + 0.5f) * pi * 0.5f;
+    c.widthA = formulas::sine (angle);
+    c.widthB = formulas::cosine (angle);
+}
+
+void ReverbEngine::updateDelayTime (int index, float value) noexcept
+{
+    auto& c = coefficients;
+    switch (index)
+    {
         case delaySyncIndex:
             c.syncMode = choiceIndexOf (value, 1);
             updateSyncedDelay();
@@ -57,90 +105,86 @@ void ReverbEngine::updateParameter (int index) noexcept
             c.warpTarget = formulas::warpRatio (value);
             break;
 
-        case clearIndex:
-        {
-            // Every crossing of the middle, either way, clears the engine once.
-            const float previous = c.previousClear;
-            if (value < 0.5f && previous >= 0.5f)
-                requestClear();
-            if (value >= 0.5f && previous < 0.5f)
-                requestClear();
-            c.previousClear = value;
-            break;
-        }
-
-        case feedbackIndex:
-            // Never exactly zero, so the loops always carry a trace of signal
-            // and never fall into denormals; 100 % rounds to exactly 1.
-            c.feedbackLinear = value * 0.01f * 0.99999988f + 1e-7f;
-            // A host value below 0 has no meaning here; its square root would
-            // be not a number and would never leave the loop.
-            c.feedbackSqrt = std::sqrt (std::max (value * 0.01f, 0.0f)) * 0.99999988f + 1e-7f;
-            c.feedbackAllpass = value * 0.0091f + 1e-7f;
-            break;
-
-        case densityIndex:
-            setRotationAngle (value * 0.005f * pi * 0.5f);
-            break;
-
-        case widthIndex:
-        {
-            // +100 % keeps the channels, 0 % sums them, -100 % swaps them.
-            const float w = value / 100.0f;
-            const float angle = (w * 0.5f + 0.5f) * pi * 0.5f;
-            c.widthA = formulas::sine (angle);
-            c.widthB = formulas::cosine (angle);
-            break;
-        }
-
-        case lowCutIndex:
-        {
-            // y[n] = x[n] - x[n-1] - k y[n-1]: a = k, b = 1, c = -1.
-            const float k = formulas::lowCutCoefficient (value, fs);
-            c.lowCut = k;
-            c.lowCutA = k;
-            c.lowCutB = 1.0f;
-            c.lowCutC = -1.0f;
-            break;
-        }
-
-        case highCutIndex:
-            c.highCut = formulas::highCutCoefficient (value, fs);
-            break;
-
-        case modRateIndex:
-            c.modRate = value;
-            updateLfoIncrement();
-            break;
-
-        case modDepthIndex:
-            c.depthTarget = formulas::modulationDepth (value, fs);
-            break;
-
-        case modeIndex:
-        {
-            const int mode = modeIndexForValue (value);
-            modeReady = false;
-
-            // Publish the mode together with a clear request as one word, so
-            // that the audio thread never runs the new network on old state.
-            auto word = modeAndClears.load (std::memory_order_relaxed);
-            std::uint64_t next;
-            do
-            {
-                const auto clears = static_cast<std::uint32_t> (static_cast<std::uint32_t> (word) + 1u);
-                next = (static_cast<std::uint64_t> (static_cast<std::uint32_t> (mode)) << 32) | clears;
-            } while (! modeAndClears.compare_exchange_weak (word, next, std::memory_order_release, std::memory_order_relaxed));
-
-            updateLfoIncrement();
-            modeReady = true;
-            setDelayTargetFromTime();
-            break;
-        }
-
         default:
             break;
     }
+}
+
+void ReverbEngine::updateLoopGains (float feedbackPercent) noexcept
+{
+    auto& c = coefficients;
+
+    // Never exactly zero, so the loops always carry a trace of signal
+    // and never fall into denormals; 100 % rounds to exactly 1.
+    c.feedbackLinear = feedbackPercent * 0.01f * 0.99999988f + 1e-7f;
+    // A host value below 0 has no meaning here; its square root would
+    // be not a number and would never leave the loop.
+    c.feedbackSqrt = std::sqrt (std::max (feedbackPercent * 0.01f, 0.0f)) * 0.99999988f + 1e-7f;
+    c.feedbackAllpass = feedbackPercent * 0.0091f + 1e-7f;
+}
+
+void ReverbEngine::updateFilters (int index, float value) noexcept
+{
+    auto& c = coefficients;
+    const float fs = c.sampleRate;
+
+    if (index == highCutIndex)
+    {
+        c.highCut = formulas::highCutCoefficient (value, fs);
+        return;
+    }
+
+    // y[n] = x[n] - x[n-1] - k y[n-1]: a = k, b = 1, c = -1.
+    const float k = formulas::lowCutCoefficient (value, fs);
+    c.lowCut = k;
+    c.lowCutA = k;
+    c.lowCutB = 1.0f;
+    c.lowCutC = -1.0f;
+}
+
+void ReverbEngine::updateModulation (int index, float value) noexcept
+{
+    auto& c = coefficients;
+    if (index == modRateIndex)
+    {
+        c.modRate = value;
+        updateLfoIncrement();
+        return;
+    }
+
+    c.depthTarget = formulas::modulationDepth (value, c.sampleRate);
+}
+
+void ReverbEngine::updateClearSwitch (float value) noexcept
+{
+    // Every crossing of the middle, either way, clears the engine once.
+    auto& c = coefficients;
+    const float previous = c.previousClear;
+    if (value < 0.5f && previous >= 0.5f)
+        requestClear();
+    if (value >= 0.5f && previous < 0.5f)
+        requestClear();
+    c.previousClear = value;
+}
+
+void ReverbEngine::switchMode (float value) noexcept
+{
+    const int mode = modeIndexForValue (value);
+    modeReady = false;
+
+    // Publish the mode together with a clear request as one word, so
+    // that the audio thread never runs the new network on old state.
+    auto word = modeAndClears.load (std::memory_order_relaxed);
+    std::uint64_t next;
+    do
+    {
+        const auto clears = static_cast<std::uint32_t> (static_cast<std::uint32_t> (word) + 1u);
+        next = (static_cast<std::uint64_t> (static_cast<std::uint32_t> (mode)) << 32) | clears;
+    } while (! modeAndClears.compare_exchange_weak (word, next, std::memory_order_release, std::memory_order_relaxed));
+
+    updateLfoIncrement();
+    modeReady = true;
+    setDelayTargetFromTime();
 }
 
 void ReverbEngine::updateSyncedDelay() noexcept

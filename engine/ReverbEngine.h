@@ -156,6 +156,14 @@ private:
     void runBlockStep (int modeIndex) noexcept;
     void runControlStep (int numTaps) noexcept;
     void updateParameter (int index) noexcept;
+    // The parameter groups updateParameter hands each value to.
+    void updateStereoImage (int index, float value) noexcept;
+    void updateDelayTime (int index, float value) noexcept;
+    void updateLoopGains (float feedbackPercent) noexcept;
+    void updateFilters (int index, float value) noexcept;
+    void updateModulation (int index, float value) noexcept;
+    void updateClearSwitch (float value) noexcept;
+    void switchMode (float value) noexcept;
     void updateSyncedDelay() noexcept;
     void setRotationAngle (float angle) noexcept;
     void updateLfoIncrement() noexcept;

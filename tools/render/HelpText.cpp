@@ -97,76 +97,89 @@ juce::String describeParameters()
     return "Parameters: display range from host value 0 to 1, and the default (host value):\n" + ranges
          + "\nChoices: --text number, display text and (--set value):\n" + choices;
 }
-} // namespace
 
-juce::String makeHelpText()
+juce::String usageSection()
 {
-    const auto presetsBelow = kestrune::presetFolders::relativePath();
+    return "Usage: kestrune-render IN.wav OUT.wav [SETTINGS] [--block N] [--bpm BPM]\n"
+           "                      [--tail SECONDS] [--state-out FILE] [--save-preset FILE]\n"
+           "                      [--force]\n"
+           "       kestrune-render [SETTINGS] --state-out FILE | --save-preset FILE\n"
+           "                      [--force]\n"
+           "       kestrune-render --demo DIR\n"
+           "       kestrune-render --list-presets | --list-modes | --version | --help\n"
+           "SETTINGS: [--state-in FILE] [--preset PRESET] [--preset-name NAME]\n"
+           "          [--set NAME=VALUE]... [--text NAME=TEXT]...\n";
+}
+
+juce::String audioFilesSection()
+{
+    return "Renders a WAV file offline through the KestruneNebulastride processor, the same\n"
+           "code the plug-in runs, driven the way a host bounces a track.\n"
+           "\n"
+           "IN.wav    a WAV file (RIFF or RF64, plain or extensible format) of 16-, 24- or\n"
+           "          32-bit integer or 32- or 64-bit float samples, mono or stereo, at\n"
+           "          8000 to 384000 Hz; the render runs at the file's rate.  64-bit float\n"
+           "          samples are rounded to 32-bit float, the processor's own type.  A\n"
+           "          mono file feeds the processor's mono-in, stereo-out layout.  A file\n"
+           "          cut short (less audio than its header declares) renders only the\n"
+           "          audio that is there, with a warning giving both lengths.\n"
+           "OUT.wav   32-bit float stereo WAV (format 3, with its extension size and frame\n"
+           "          count) at the same rate, as long as the input plus the tail.  It may\n"
+           "          not be the input file.  - is standard output: the WAV can be piped\n"
+           "          to another program (kestrune-render in.wav - | sox -t wav - ...).\n";
+}
+
+juce::String outputFilesSection()
+{
+    return "Where the outputs go (OUT.wav, --state-out, --save-preset): a regular file\n"
+           "(or a new one) is written under a temporary name in its folder and renamed\n"
+           "when complete, so a failed or interrupted command leaves no partial file and\n"
+           "the earlier one as it was.  A symbolic link is followed: the file it leads\n"
+           "to is written so, and the link stays.  A named pipe, a character device\n"
+           "(/dev/null) and - are written straight into.  A folder, a block device or a\n"
+           "socket is refused.  Before anything is rendered or written, every output is\n"
+           "checked: a missing folder, a folder that cannot be written or a read-only\n"
+           "file (without --force) stops the command, and nothing is written.  Ctrl-C,\n"
+           "SIGTERM and SIGHUP remove the temporary files and end the command with\n"
+           "status 130, 143 and 129.\n";
+}
+
+juce::String orderSection()
+{
+    return "Order: the processor is created and prepared (sample rate, block size), the\n"
+           "state of --state-in is restored, the --preset is loaded, --preset-name is\n"
+           "set, every --set and --text is applied in command-line order (a later one\n"
+           "wins).  Then, as when a host plays a loaded session, the tempo of --bpm is\n"
+           "applied as the first block would apply it, and the delay time and warp\n"
+           "start at their settings (no glide from earlier values; changes made while\n"
+           "audio plays still glide).  Then the input is processed in host blocks,\n"
+           "followed by the tail of silence.  --state-out and --save-preset are\n"
+           "written last.\n"
+           "Without IN.wav and OUT.wav nothing is rendered: the settings are applied and\n"
+           "the files asked for are written.\n";
+}
+
+juce::String settingOptions()
+{
+    return "  --set NAME=VALUE    set a parameter to a host value from 0 to 1, as automation\n"
+           "                      does (--set Mix=0.25 is 25 % wet).\n"
+           "  --text NAME=TEXT    set a parameter as if TEXT were typed into its value label:\n"
+           "                      the number in the parameter's own unit, limited to its\n"
+           "                      range (--text Delay_Ms=750, --text Mix=30, --text Mode=5).\n"
+           "                      A unit may follow the number: k or kHz on a frequency\n"
+           "                      (--text HighCut=5k is 5000 Hz), s on Delay_Ms (--text\n"
+           "                      Delay_Ms=1.5s is 1500 ms); ms, Hz, % and other letters\n"
+           "                      change nothing.  The number is read from the digits,\n"
+           "                      '.' and '-' of TEXT alone, up to a ',' (so 1,5 is 1 and\n"
+           "                      2e3 is 23).  A value outside the range, or a choice\n"
+           "                      number that is none of the choices, gets a warning that\n"
+           "                      says what it became.\n";
+}
+
+juce::String renderOptions()
+{
     juce::String text;
-    text << "Usage: kestrune-render IN.wav OUT.wav [SETTINGS] [--block N] [--bpm BPM]\n"
-            "                      [--tail SECONDS] [--state-out FILE] [--save-preset FILE]\n"
-            "                      [--force]\n"
-            "       kestrune-render [SETTINGS] --state-out FILE | --save-preset FILE\n"
-            "                      [--force]\n"
-            "       kestrune-render --demo DIR\n"
-            "       kestrune-render --list-presets | --list-modes | --version | --help\n"
-            "SETTINGS: [--state-in FILE] [--preset PRESET] [--preset-name NAME]\n"
-            "          [--set NAME=VALUE]... [--text NAME=TEXT]...\n"
-            "\n"
-            "Renders a WAV file offline through the KestruneNebulastride processor, the same\n"
-            "code the plug-in runs, driven the way a host bounces a track.\n"
-            "\n"
-            "IN.wav    a WAV file (RIFF or RF64, plain or extensible format) of 16-, 24- or\n"
-            "          32-bit integer or 32- or 64-bit float samples, mono or stereo, at\n"
-            "          8000 to 384000 Hz; the render runs at the file's rate.  64-bit float\n"
-            "          samples are rounded to 32-bit float, the processor's own type.  A\n"
-            "          mono file feeds the processor's mono-in, stereo-out layout.  A file\n"
-            "          cut short (less audio than its header declares) renders only the\n"
-            "          audio that is there, with a warning giving both lengths.\n"
-            "OUT.wav   32-bit float stereo WAV (format 3, with its extension size and frame\n"
-            "          count) at the same rate, as long as the input plus the tail.  It may\n"
-            "          not be the input file.  - is standard output: the WAV can be piped\n"
-            "          to another program (kestrune-render in.wav - | sox -t wav - ...).\n"
-            "\n"
-            "Where the outputs go (OUT.wav, --state-out, --save-preset): a regular file\n"
-            "(or a new one) is written under a temporary name in its folder and renamed\n"
-            "when complete, so a failed or interrupted command leaves no partial file and\n"
-            "the earlier one as it was.  A symbolic link is followed: the file it leads\n"
-            "to is written so, and the link stays.  A named pipe, a character device\n"
-            "(/dev/null) and - are written straight into.  A folder, a block device or a\n"
-            "socket is refused.  Before anything is rendered or written, every output is\n"
-            "checked: a missing folder, a folder that cannot be written or a read-only\n"
-            "file (without --force) stops the command, and nothing is written.  Ctrl-C,\n"
-            "SIGTERM and SIGHUP remove the temporary files and end the command with\n"
-            "status 130, 143 and 129.\n"
-            "\n"
-            "Order: the processor is created and prepared (sample rate, block size), the\n"
-            "state of --state-in is restored, the --preset is loaded, --preset-name is\n"
-            "set, every --set and --text is applied in command-line order (a later one\n"
-            "wins).  Then, as when a host plays a loaded session, the tempo of --bpm is\n"
-            "applied as the first block would apply it, and the delay time and warp\n"
-            "start at their settings (no glide from earlier values; changes made while\n"
-            "audio plays still glide).  Then the input is processed in host blocks,\n"
-            "followed by the tail of silence.  --state-out and --save-preset are\n"
-            "written last.\n"
-            "Without IN.wav and OUT.wav nothing is rendered: the settings are applied and\n"
-            "the files asked for are written.\n"
-            "\n"
-            "Options:\n"
-            "  --set NAME=VALUE    set a parameter to a host value from 0 to 1, as automation\n"
-            "                      does (--set Mix=0.25 is 25 % wet).\n"
-            "  --text NAME=TEXT    set a parameter as if TEXT were typed into its value label:\n"
-            "                      the number in the parameter's own unit, limited to its\n"
-            "                      range (--text Delay_Ms=750, --text Mix=30, --text Mode=5).\n"
-            "                      A unit may follow the number: k or kHz on a frequency\n"
-            "                      (--text HighCut=5k is 5000 Hz), s on Delay_Ms (--text\n"
-            "                      Delay_Ms=1.5s is 1500 ms); ms, Hz, % and other letters\n"
-            "                      change nothing.  The number is read from the digits,\n"
-            "                      '.' and '-' of TEXT alone, up to a ',' (so 1,5 is 1 and\n"
-            "                      2e3 is 23).  A value outside the range, or a choice\n"
-            "                      number that is none of the choices, gets a warning that\n"
-            "                      says what it became.\n"
-            "  --block N           host block size in samples, 1 to "
+    text << "  --block N           host block size in samples, 1 to "
          << CommandLineLimits::maxBlockSize
          << " (default " << RenderSettings::defaultBlockSize << ");\n"
             "                      the last block may be shorter.\n"
@@ -175,30 +188,40 @@ juce::String makeHelpText()
             "                      processor has no play head and a synced delay runs at\n"
             "                      120 bpm, which a note on stderr points out.\n"
             "  --tail SECONDS      seconds of silence processed after the input so that the\n"
-            "                      echoes can ring out, 0 to 3600 (default 0).\n"
-            "  --state-in FILE     restore a saved state: the block of bytes a host keeps in\n"
-            "                      its project for the plug-in (and --state-out writes).\n"
-            "                      A file that is not a KestruneNebulastride state is refused.\n"
-            "  --state-out FILE    write the plug-in's state block after the settings and\n"
-            "                      the render, for a host (or --state-in) to restore.\n"
-            "                      A synced delay's Delay_Ms holds the time at the tempo\n"
-            "                      known when it was set (120 bpm while the settings are\n"
-            "                      applied); a host recomputes it from its own tempo.\n"
-            "  --preset PRESET     load a preset as the plug-in's preset menu does: Delay_Ms\n"
-            "                      first, so a synced preset takes the tempo's time.  PRESET\n"
-            "                      is a preset file (.kpreset) or, if no such file exists,\n"
-            "                      the name of an installed one, as --list-presets shows it\n"
-            "                      (case ignored; its folders may come first, as in\n"
-            "                      \"Halls/Concert Hall\").  A name that fits several presets\n"
-            "                      is refused, with each listed.  A file that is not a\n"
-            "                      KestruneNebulastride preset is refused.\n"
-            "  --preset-name NAME  the preset name stored by --state-out and --save-preset.\n"
-            "  --save-preset FILE  write the settings as a preset file (.kpreset), as the\n"
-            "                      preset menu's \"Save as...\" does.\n"
-            "  --force             replace outputs that are read-only (no write permission\n"
-            "                      for you, or none for anyone, as after chmod a-w; that\n"
-            "                      counts for root too).  Immutable files are never replaced.\n"
-            "  --demo DIR          synthesize a short dry phrase (48000 Hz stereo), write it\n"
+            "                      echoes can ring out, 0 to 3600 (default 0).\n";
+    return text;
+}
+
+juce::String stateAndPresetOptions()
+{
+    return "  --state-in FILE     restore a saved state: the block of bytes a host keeps in\n"
+           "                      its project for the plug-in (and --state-out writes).\n"
+           "                      A file that is not a KestruneNebulastride state is refused.\n"
+           "  --state-out FILE    write the plug-in's state block after the settings and\n"
+           "                      the render, for a host (or --state-in) to restore.\n"
+           "                      A synced delay's Delay_Ms holds the time at the tempo\n"
+           "                      known when it was set (120 bpm while the settings are\n"
+           "                      applied); a host recomputes it from its own tempo.\n"
+           "  --preset PRESET     load a preset as the plug-in's preset menu does: Delay_Ms\n"
+           "                      first, so a synced preset takes the tempo's time.  PRESET\n"
+           "                      is a preset file (.kpreset) or, if no such file exists,\n"
+           "                      the name of an installed one, as --list-presets shows it\n"
+           "                      (case ignored; its folders may come first, as in\n"
+           "                      \"Halls/Concert Hall\").  A name that fits several presets\n"
+           "                      is refused, with each listed.  A file that is not a\n"
+           "                      KestruneNebulastride preset is refused.\n"
+           "  --preset-name NAME  the preset name stored by --state-out and --save-preset.\n"
+           "  --save-preset FILE  write the settings as a preset file (.kpreset), as the\n"
+           "                      preset menu's \"Save as...\" does.\n"
+           "  --force             replace outputs that are read-only (no write permission\n"
+           "                      for you, or none for anyone, as after chmod a-w; that\n"
+           "                      counts for root too).  Immutable files are never replaced.\n";
+}
+
+juce::String commandOptions()
+{
+    juce::String text;
+    text << "  --demo DIR          synthesize a short dry phrase (48000 Hz stereo), write it\n"
             "                      as DIR/dry.wav and render it through each of the eight\n"
             "                      modes, one file per mode (DIR/gemini.wav, ...), each until\n"
             "                      its tail has died away below -60 dBFS (at most "
@@ -213,33 +236,60 @@ juce::String makeHelpText()
             "                      tests/engine/golden/, separated by tabs.\n"
             "  --version           show the renderer's version (the plug-in's).\n"
             "  --help, -h          show this text.\n"
-            "  --                  everything after it is a file name.\n"
-            "\n"
-           #if JUCE_WINDOWS
-            "Installed presets are in the plug-in's preset folders, below the\n"
+            "  --                  everything after it is a file name.\n";
+    return text;
+}
+
+juce::String presetFoldersSection()
+{
+    const auto presetsBelow = kestrune::presetFolders::relativePath();
+    juce::String text;
+   #if JUCE_WINDOWS
+    text << "Installed presets are in the plug-in's preset folders, below the\n"
             "  machine-wide application data folder:\n"
-            "  C:\\ProgramData\\" << presetsBelow.replaceCharacter ('/', '\\') << "\\{Factory,User,Designer}.\n"
-           #else
-            "Installed presets are in the plug-in's preset folders, on Linux below\n"
+            "  C:\\ProgramData\\" << presetsBelow.replaceCharacter ('/', '\\') << "\\{Factory,User,Designer}.\n";
+   #else
+    text << "Installed presets are in the plug-in's preset folders, on Linux below\n"
             "  ~/.config/" << presetsBelow << "/: User (always),\n"
             "  Factory and Designer unless they are installed machine-wide, below\n"
-            "  /opt/" << presetsBelow << "/.\n"
-           #endif
-            "\n"
-            "Units: % percent, ms milliseconds, Hz hertz.\n"
-            "\n"
+            "  /opt/" << presetsBelow << "/.\n";
+   #endif
+    return text;
+}
+
+juce::String exitStatusSection()
+{
+    return "Exit status: 0 on success, 2 for a wrong command line, 1 when reading,\n"
+           "rendering or writing fails (a preset name that fits no preset or several\n"
+           "included), 130, 143 or 129 when ended by Ctrl-C, SIGTERM or SIGHUP.  Errors\n"
+           "are reported in one line on stderr (a preset name that fits several is\n"
+           "followed by one line per preset).  Warnings and notes take one line each on\n"
+           "stderr and leave the exit status at 0: a file cut short, a synced delay\n"
+           "without --bpm, and every value the processor does not take as given: a\n"
+           "value in a state or preset file that is not a number, lies outside 0 to 1,\n"
+           "is not finite or is missing, a --text value outside its parameter's range\n"
+           "or not one of its choices, a Mode that names no mode; each says what the\n"
+           "value became.\n";
+}
+} // namespace
+
+juce::String makeHelpText()
+{
+    juce::String text;
+    text << usageSection() << "\n"
+         << audioFilesSection() << "\n"
+         << outputFilesSection() << "\n"
+         << orderSection() << "\n"
+         << "Options:\n"
+         << settingOptions()
+         << renderOptions()
+         << stateAndPresetOptions()
+         << commandOptions() << "\n"
+         << presetFoldersSection() << "\n"
+         << "Units: % percent, ms milliseconds, Hz hertz.\n"
+         << "\n"
          << describeParameters()
          << "\n"
-            "Exit status: 0 on success, 2 for a wrong command line, 1 when reading,\n"
-            "rendering or writing fails (a preset name that fits no preset or several\n"
-            "included), 130, 143 or 129 when ended by Ctrl-C, SIGTERM or SIGHUP.  Errors\n"
-            "are reported in one line on stderr (a preset name that fits several is\n"
-            "followed by one line per preset).  Warnings and notes take one line each on\n"
-            "stderr and leave the exit status at 0: a file cut short, a synced delay\n"
-            "without --bpm, and every value the processor does not take as given: a\n"
-            "value in a state or preset file that is not a number, lies outside 0 to 1,\n"
-            "is not finite or is missing, a --text value outside its parameter's range\n"
-            "or not one of its choices, a Mode that names no mode; each says what the\n"
-            "value became.\n";
+         << exitStatusSection();
     return text;
 }
