@@ -6,9 +6,9 @@
 
 static_assert (kestrune::numParameters <= 32, "one bit of askedFor per parameter");
 
-Lv2ValueReports::Lv2ValueReports (juce::AudioProcessor& processorToReport, ReportToListeners report)
+Lv2ValueReports::Lv2ValueReports (juce::AudioProcessor& processorToReport, ReportToListeners reportOne)
     : processor (processorToReport),
-      reportToListeners (report),
+      reportToListeners (reportOne),
       hostIsLv2 (processorToReport.wrapperType == juce::AudioProcessor::wrapperType_LV2)
 {
 }
