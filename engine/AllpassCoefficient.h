@@ -2,6 +2,10 @@
 
 #include <type_traits>
 
+#if defined(__AVX__)
+ #include <immintrin.h>
+#endif
+
 /** The coefficient of the first-order allpass that interpolates a delay
     line's read between two samples.
 
@@ -41,14 +45,30 @@ inline Real allpassTableEntry (Real x) noexcept
     }
 }
 
+/** a < b ? a : b, lane by lane for a vector: b where they are equal or
+    either is NaN.  That is exactly what x86's min instructions do, in one
+    instruction where GCC makes the vector form of the choice a compare and
+    a blend; so the wider units take their own. */
+template <typename Real>
+inline Real lesserOf (Real a, Real b) noexcept
+{
+    return a < b ? a : b;
+}
+
+#if defined(__AVX__)
+inline __m256 lesserOf (__m256 a, __m256 b) noexcept { return _mm256_min_ps (a, b); }
+#endif
+#if defined(__AVX512F__)
+inline __m512 lesserOf (__m512 a, __m512 b) noexcept { return _mm512_min_ps (a, b); }
+#endif
+
 /** The allpass coefficient for the fraction of x: one line, or one per lane. */
 template <typename Real>
 inline Real allpassCoefficient (Real x) noexcept
 {
     const Real i = allpassTableEntry (x);
     const Real c = (256.0f - i) / (256.0f + i);
-    const Real limit = Real {} + 0.99f;
-    return c < limit ? c : limit;
+    return lesserOf (c, Real {} + 0.99f);
 }
 } // namespace
 } // namespace kestrune
