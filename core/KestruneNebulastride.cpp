@@ -2,6 +2,7 @@
 
 #include "core/NonFiniteSamples.h"
 #include "core/ParameterText.h"
+#include "engine/DelaySyncTable.h"
 
 #include <cmath>
 #include <limits>
@@ -356,7 +357,7 @@ bool KestruneNebulastride::isPresetModified() const
         preset = presetSettings;
     }
 
-    const bool delayFollowsTempo = text::syncFollowsTempo (engine.getRealValue (delaySyncIndex));
+    const bool delayFollowsTempo = kestrune::syncKindOf (engine.getRealValue (delaySyncIndex)).followsTempo();
 
     for (int index = 0; index < numParameters; ++index)
     {

@@ -24,11 +24,6 @@ juce::String syncChoice (float value)
     return syncKindOf (value).name;
 }
 
-bool syncFollowsTempo (float delaySyncValue)
-{
-    return syncKindOf (delaySyncValue).followsTempo();
-}
-
 const char* noteSuffix (float delaySyncValue)
 {
     return syncKindOf (delaySyncValue).noteSuffix;

@@ -16,9 +16,6 @@ juce::String hertzToTens (float value);
 /** "Msec", "Note", "Dotted" or "Triplet" from the DelaySync value. */
 juce::String syncChoice (float value);
 
-/** Whether the DelaySync value follows the tempo (any choice but "Msec"). */
-bool syncFollowsTempo (float delaySyncValue);
-
 /** The suffix DelayNote's text carries for the DelaySync value: "." for a
     dotted note, "T" for a triplet, nothing otherwise.  Points into the sync
     table, so it lives as long as the program. */

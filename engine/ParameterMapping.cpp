@@ -211,8 +211,7 @@ void ReverbEngine::applyHostTempo (float beatsPerMinute) noexcept
     if (! (beatsPerMinute == c.hostTempo.get()))
     {
         c.hostTempo = beatsPerMinute;
-        if (syncKindAt (c.syncMode).followsTempo())
-            updateSyncedDelay();
+        updateSyncedDelay();
     }
     setDelayTargetFromTime();
 }

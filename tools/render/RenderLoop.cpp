@@ -5,6 +5,7 @@
 
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
+#include "engine/DelaySyncTable.h"
 #include "presets/PresetFiles.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ juce::String noteOnAssumedTempo (KestruneNebulastride& processor)
 {
     const auto& coefficients = processor.getEngine().inspect().coefficients;
 
-    if (coefficients.syncMode.get() <= 0)
+    if (! kestrune::syncKindAt (coefficients.syncMode.get()).followsTempo())
         return {};
 
     return "note: the delay is synced to the tempo (DelaySync "
