@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything in Release (build/), installs the plug-ins for the current
+# Builds the plug-in in Release in its own folder (build-install/: the
+# plug-in formats, the renderer and the preset files, no tests or
+# benchmarks), installs the plug-ins for the current
 # user (~/.vst3, ~/.vst and ~/.lv2, replacing older copies) and the factory presets
 # (into ~/.config/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory, and
 # as VST3 preset files into ~/.vst3/presets/Kestrune DSP, LLC/...), the
@@ -10,11 +12,9 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
+build="$root/build-install"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j "$jobs"
+"$root/scripts/build-release.sh" "$build"
 
 artefacts="$build/KestruneNebulastride_artefacts/Release"
 
