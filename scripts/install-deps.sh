@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing need.
+# Installs the Debian 12 packages that building and testing need: those of
+# scripts/install-build-deps.sh (building alone), then the tests' own.
 # Runs as root; a normal user is asked for sudo.
 set -euo pipefail
 
@@ -7,19 +8,15 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
 fi
 
+bash "$(dirname "${BASH_SOURCE[0]}")/install-build-deps.sh"
+
 packages=(
-    # Toolchain
-    cmake g++ make git pkg-config ca-certificates
-    # JUCE 7.0.5 and the system libraries its modules use
-    juce-modules-source juce-tools
-    libasound2-dev libjack-jackd2-dev
-    libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
-    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
-    libglu1-mesa-dev mesa-common-dev
-    libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
-    # LV2 headers for the plug-in wrapper (and lv2_validate), lilv tools to
-    # inspect the bundle, sord_validate for lv2_validate
-    lv2-dev lilv-utils sordi
+    git ca-certificates
+    # lilv tools to inspect the LV2 bundle, sord_validate for lv2_validate
+    lilv-utils sordi
+    # The Debian package's checks (scripts/build-deb.sh, tests/package):
+    # lintian, and man-db to find the installed manual page
+    lintian man-db
     # A stock host for the session tests: Ardour 7, run headless by ardour7-lua
     ardour
     # The LV2 reference host for the LV2 tests: jalv (its GTK generic controls,

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: the whole suite against the Release build (build/), the
+# Debian package and the release archive made from it (build/packages/), the
 # Windows build under Wine against it (build-windows/), the aarch64 build's
 # engine tests and renders under QEMU (build-aarch64/), the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -21,6 +22,25 @@ cmake --build "$root/build" -j "$jobs"
 # enough for the editor at its largest size.
 (cd "$root/build" && xvfb-run -a -s "-screen 0 2560x1440x24" \
     ctest --output-on-failure --no-tests=error -j "$jobs")
+
+# The Debian package and the release archive, made from the build above:
+# lintian on the package, then, as root, the package installed with apt-get,
+# the hosted tests run against the installed plug-in and the package removed
+# and purged without a trace; the archive installed and uninstalled for a
+# user in a scratch home and, as root, machine-wide.
+echo "== Debian package and release archive (build/packages/), after $SECONDS s"
+packages="$root/build/packages"
+rm -rf "$packages"
+bash "$root/scripts/build-deb.sh" --build-dir "$root/build" --output "$packages"
+bash "$root/scripts/build-release-archive.sh" --build-dir "$root/build" --output "$packages"
+bash "$root/tests/package/release-archive.sh" "$packages"/KestruneNebulastride-*-linux-*.tar.gz
+if [ "$(id -u)" -eq 0 ]; then
+    bash "$root/tests/package/installed-package.sh" "$packages"/kestrune-nebulastride_*.deb "$root/build"
+else
+    lintian --fail-on error --info "$packages"/kestrune-nebulastride_*.deb
+    echo "Not root: the package was checked by lintian but not installed (run as root to test that)"
+fi
+echo "== Debian package and release archive done after $SECONDS s"
 
 # The Windows build (scripts/build-windows.sh): cross-built with MinGW-w64,
 # then run under 64-bit Wine on a virtual display and compared with the

@@ -1,4 +1,5 @@
 #include "BuiltPlugins.h"
+#include "PluginLocations.h"
 
 #include <dlfcn.h>
 
@@ -10,9 +11,9 @@ juce::File bundleOf (HostFormat format)
 {
     switch (format)
     {
-        case HostFormat::vst3: return juce::File (KESTRUNE_VST3_BUNDLE);
-        case HostFormat::lv2:  return juce::File (KESTRUNE_LV2_BUNDLE);
-        case HostFormat::vst2: return juce::File (KESTRUNE_VST2_BINARY);
+        case HostFormat::vst3: return pluginUnderTest().vst3Bundle;
+        case HostFormat::lv2:  return pluginUnderTest().lv2Bundle;
+        case HostFormat::vst2: return pluginUnderTest().vst2Binary;
     }
 
     return {};
@@ -22,9 +23,9 @@ juce::File binaryOf (HostFormat format)
 {
     switch (format)
     {
-        case HostFormat::vst3: return juce::File (KESTRUNE_VST3_BINARY);
-        case HostFormat::lv2:  return juce::File (KESTRUNE_LV2_BINARY);
-        case HostFormat::vst2: return juce::File (KESTRUNE_VST2_BINARY);
+        case HostFormat::vst3: return pluginUnderTest().vst3Binary;
+        case HostFormat::lv2:  return pluginUnderTest().lv2Binary;
+        case HostFormat::vst2: return pluginUnderTest().vst2Binary;
     }
 
     return {};
@@ -76,6 +77,19 @@ std::unique_ptr<juce::PluginDescription> describe (juce::AudioPluginFormat& host
     if (format != HostFormat::lv2)
     {
         hostFormat.findAllTypesForFile (found, bundle.getFullPathName());
+    }
+    else if (pluginUnderTest().lv2FromSystemFolders)
+    {
+        // The installed package: found by URI among the bundles of the system
+        // folders, which the host loads by itself, as a user's host does.
+        hostFormat.findAllTypesForFile (found, KESTRUNE_LV2_URI);
+
+        if (found.isEmpty())
+        {
+            error = "no plug-in with the URI " KESTRUNE_LV2_URI " in the system LV2 folders; "
+                  + loaderVerdict (binaryOf (format));
+            return nullptr;
+        }
     }
     else
     {

@@ -8,6 +8,7 @@
 #include "EmbeddedState.h"
 #include "FactoryPresetFiles.h"
 #include "HostedPlayback.h"
+#include "PluginLocations.h"
 #include "RendererRun.h"
 #include "Vst3PresetNames.h"
 
@@ -37,7 +38,7 @@ juce::Result applyThroughHost (HostFormat format, juce::AudioPluginInstance& plu
         return juce::Result::fail ("the host offers no preset called " + preset.name);
     }
 
-    const auto file = juce::File (KESTRUNE_VST3_PRESETS)
+    const auto file = pluginUnderTest().vst3Presets
                           .getChildFile (kestrune::hostPresets::vst3PresetFileName (preset.bank, preset.name));
     juce::MemoryBlock contents;
 
@@ -107,7 +108,7 @@ TEST_P (HostedFactoryPresets, EveryOneIsOffered)
     }
     else
     {
-        const juce::File folder (KESTRUNE_VST3_PRESETS);
+        const auto& folder = pluginUnderTest().vst3Presets;
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
             offered.insert (file.getRelativePathFrom (folder));
     }

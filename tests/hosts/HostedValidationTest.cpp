@@ -6,6 +6,7 @@
 // that is not a finite number may come out.
 
 #include "BuiltPlugins.h"
+#include "PluginLocations.h"
 #include "engine/DelaySyncTable.h"
 #include "engine/modes/ModeTable.h"
 #include "support/IgnoreXErrors.h"
@@ -157,8 +158,11 @@ juce::String outputOf (const juce::String& command)
 /** lilv's own reading of the bundle, as every lilv-based host sees it. */
 juce::String lv2infoListing()
 {
-    const juce::File bundle (KESTRUNE_LV2_BUNDLE);
-    return outputOf ("LV2_PATH='" + bundle.getParentDirectory().getFullPathName() + "' lv2info '" KESTRUNE_LV2_URI "' 2>&1");
+    const auto& plugin = pluginUnderTest();
+    const juce::String lv2Path = plugin.lv2FromSystemFolders
+                                     ? juce::String()
+                                     : "LV2_PATH='" + plugin.lv2Bundle.getParentDirectory().getFullPathName() + "' ";
+    return outputOf (lv2Path + "lv2info '" KESTRUNE_LV2_URI "' 2>&1");
 }
 } // namespace
 
@@ -192,7 +196,7 @@ TEST (HostedLv2Description, SaysWhatItIsWhereItsMakerIsAndItsLicence)
 {
     // The description as triples (sordi parses the Turtle), so that only
     // statements about the plug-in itself count.
-    const juce::File dsp = juce::File (KESTRUNE_LV2_BUNDLE).getChildFile ("dsp.ttl");
+    const auto dsp = pluginUnderTest().lv2Bundle.getChildFile ("dsp.ttl");
     const auto triples = outputOf ("sordi -i turtle -o ntriples '" + dsp.getFullPathName() + "' 2>&1");
     const juce::String plugin ("<" KESTRUNE_LV2_URI "> ");
     const juce::String doap ("<http://usefulinc.com/ns/doap#");
@@ -207,7 +211,7 @@ TEST (HostedLv2Description, SaysWhatItIsWhereItsMakerIsAndItsLicence)
 
 TEST (HostedLv2Description, ChoicesAreNamedAtTheValuesTheEditorWrites)
 {
-    const juce::File dsp = juce::File (KESTRUNE_LV2_BUNDLE).getChildFile ("dsp.ttl");
+    const auto dsp = pluginUnderTest().lv2Bundle.getChildFile ("dsp.ttl");
     juce::StringArray lines;
     lines.addLines (outputOf ("sordi -i turtle -o ntriples '" + dsp.getFullPathName() + "' 2>&1"));
 

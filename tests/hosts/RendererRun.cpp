@@ -1,4 +1,5 @@
 #include "RendererRun.h"
+#include "PluginLocations.h"
 
 bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
@@ -39,7 +40,8 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
 
 RendererRun runRenderer (const juce::StringArray& arguments)
 {
-    juce::StringArray command { KESTRUNE_RENDER_PATH };
+    const auto renderer = pluginUnderTest().renderer.getFullPathName();
+    juce::StringArray command { renderer };
     command.addArray (arguments);
 
     RendererRun run;
@@ -47,7 +49,7 @@ RendererRun runRenderer (const juce::StringArray& arguments)
 
     if (! process.start (command))
     {
-        run.output = "could not start " KESTRUNE_RENDER_PATH;
+        run.output = "could not start " + renderer;
         return run;
     }
 

@@ -3,6 +3,8 @@
 // and every field and answer that identifies the plug-in read straight from
 // the interface, with no framework in between.
 
+#include "PluginLocations.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,8 @@ Vst2::VstIntPtr VSTCALLBACK tinyHost (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst
 
 struct Library
 {
-    void* handle = dlopen (KESTRUNE_VST2_BINARY, RTLD_NOW | RTLD_LOCAL);
+    const juce::String path = pluginUnderTest().vst2Binary.getFullPathName();
+    void* handle = dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ~Library()
     {
         if (handle != nullptr)
@@ -77,9 +80,9 @@ class Vst2EntryPoint : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE (library.handle, nullptr) << "the dynamic loader refuses " KESTRUNE_VST2_BINARY ": " << dlerror();
+        ASSERT_NE (library.handle, nullptr) << "the dynamic loader refuses " << library.path << ": " << dlerror();
         entry = reinterpret_cast<EntryPoint> (dlsym (library.handle, "VSTPluginMain"));
-        ASSERT_NE (entry, nullptr) << "no VSTPluginMain in " KESTRUNE_VST2_BINARY;
+        ASSERT_NE (entry, nullptr) << "no VSTPluginMain in " << library.path;
     }
 
     Library library;
@@ -89,7 +92,7 @@ protected:
 
 TEST_F (Vst2EntryPoint, TheLibraryIsNamedAsTheProduct)
 {
-    EXPECT_EQ (juce::File (KESTRUNE_VST2_BINARY).getFileName(), "KestruneNebulastride.so");
+    EXPECT_EQ (pluginUnderTest().vst2Binary.getFileName(), "KestruneNebulastride.so");
 
     // Older hosts look for "main" rather than VSTPluginMain.
     EXPECT_NE (dlsym (library.handle, "main"), nullptr);

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the Debian package kestrune-nebulastride_<version>-1_<arch>.deb:
+#
+#   scripts/build-deb.sh [--build-dir DIR] [--output DIR]
+#
+# Without --build-dir the plug-in is built first, as scripts/build-release.sh
+# builds it (build-install/); with it, the Release build already in DIR is
+# packaged as it stands (CI packages the build its tests ran on). The package
+# goes into --output (default: the repository's root).
+#
+# What it holds:
+#   /usr/lib/lv2/KestruneNebulastride.lv2            the LV2 bundle, its presets included
+#   /usr/lib/vst3/KestruneNebulastride.vst3          the VST3 bundle
+#   /usr/lib/vst/KestruneNebulastride.so             the VST 2
+#   /usr/bin/kestrune-render                         the renderer, with its manual page
+#   /usr/share/vst3/presets/Kestrune DSP, LLC/KestruneNebulastride/
+#                                                    the factory presets as VST3 preset files,
+#                                                    where VST3 hosts look machine-wide
+#   /opt/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory/
+#                                                    the factory .kpreset files, where the
+#                                                    plug-in's own menu looks machine-wide
+#   /usr/share/doc/kestrune-nebulastride/            licence and changelogs
+#   /usr/share/lintian/overrides/kestrune-nebulastride
+#                                                    why the presets lie in /opt
+#
+# Depends is what dpkg-shlibdeps finds the binaries need.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build=""
+output="$root"
+
+while (( $# > 0 )); do
+    case "$1" in
+        --build-dir) build="${2:?--build-dir needs a folder}"; shift 2 ;;
+        --output) output="${2:?--output needs a folder}"; shift 2 ;;
+        *) echo "build-deb.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+
+if [ -z "$build" ]; then
+    build="$root/build-install"
+    "$root/scripts/build-release.sh" "$build"
+fi
+
+# shellcheck source=package/artefacts.sh
+source "$root/scripts/package/artefacts.sh"
+kestrune_artefacts "$build"
+
+package=kestrune-nebulastride
+architecture="$(dpkg --print-architecture)"
+version="$kestrune_version-1"
+debian="$root/scripts/package/debian"
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+# Laid out as Debian's packaging tools expect it (debian/control beside the
+# package's tree), so that dpkg-shlibdeps finds the package by its name.
+work="$scratch/work"
+stage="$work/debian/$package"
+doc="$stage/usr/share/doc/$package"
+vst3_presets="$stage/usr/share/vst3/presets/Kestrune DSP, LLC/KestruneNebulastride"
+factory_presets="$stage/opt/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory"
+
+# Copies a bundle folder with the permissions a package gives: folders 755,
+# files 644, and its shared object stripped.
+stage_bundle()
+{
+    local source="$1" destination="$2"
+
+    mkdir -p "$(dirname "$destination")"
+    cp -R "$source" "$destination"
+    find "$destination" -type d -exec chmod 755 {} +
+    find "$destination" -type f -exec chmod 644 {} +
+    find "$destination" -type f -name '*.so' -exec strip --strip-unneeded --remove-section=.comment --remove-section=.note {} +
+}
+
+umask 022
+stage_bundle "$kestrune_lv2_bundle" "$stage/usr/lib/lv2/KestruneNebulastride.lv2"
+stage_bundle "$kestrune_vst3_bundle" "$stage/usr/lib/vst3/KestruneNebulastride.vst3"
+kestrune_install_stripped 644 "$kestrune_vst2_library" "$stage/usr/lib/vst/KestruneNebulastride.so"
+kestrune_install_stripped 755 "$kestrune_renderer" "$stage/usr/bin/kestrune-render"
+
+mkdir -p "$stage/usr/share/man/man1"
+gzip -9n < "$root/docs/kestrune-render.1" > "$stage/usr/share/man/man1/kestrune-render.1.gz"
+
+mkdir -p "$vst3_presets"
+install -m 644 "$kestrune_vst3_presets"/*.vstpreset "$vst3_presets/"
+mkdir -p "$(dirname "$factory_presets")"
+stage_bundle "$root/presets/factory" "$factory_presets"
+
+install -D -m 644 "$debian/copyright" "$doc/copyright"
+install -D -m 644 "$debian/lintian-overrides" "$stage/usr/share/lintian/overrides/$package"
+gzip -9n < "$debian/changelog" > "$doc/changelog.Debian.gz"
+gzip -9n < "$root/docs/changelog.md" > "$doc/changelog.gz"
+
+# Depends: the libraries the binaries are linked with, as dpkg-shlibdeps
+# reads them, and the two the framework opens itself when a plug-in's window
+# opens (libX11, libXext: without them there is no editor), by the packages
+# that hold them here. The framework's other X libraries (Xcursor, Xinerama,
+# Xrender, Xrandr) are optional to it.
+# (It knows a package's tree by the DEBIAN folder at its top.)
+mkdir -p "$stage/DEBIAN"
+printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" > "$work/debian/control"
+binaries=()
+while IFS= read -r -d '' binary; do
+    binaries+=("-e$binary")
+done < <(cd "$work" && find "debian/$package" -type f \( -name '*.so' -o -path '*/usr/bin/*' \) -print0)
+depends="$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" | sed -n 's/^shlibs:Depends=//p')"
+for opened in libX11.so.6 libXext.so.6; do
+    holder="$(dpkg -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$opened" | head -n 1 | cut -d: -f1)"
+    depends="$depends, $holder"
+done
+
+installed_size="$(du -sk --exclude=DEBIAN "$stage" | cut -f1)"
+sed -e "s/@VERSION@/$version/" -e "s/@ARCHITECTURE@/$architecture/" \
+    -e "s/@INSTALLED_SIZE@/$installed_size/" -e "s/@DEPENDS@/$depends/" \
+    "$debian/control.in" > "$stage/DEBIAN/control"
+(cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 md5sum) \
+    > "$stage/DEBIAN/md5sums"
+chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+
+mkdir -p "$output"
+deb="$output/${package}_${version}_${architecture}.deb"
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb"
+echo "Built $deb"

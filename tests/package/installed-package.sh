@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it, on this machine, as root:
+#
+#   tests/package/installed-package.sh PACKAGE.deb BUILD_DIR
+#
+# lintian checks it (any error fails); apt-get installs it; the hosted tests
+# of BUILD_DIR's test program then load the plug-in from the system folders
+# (the VST3 from /usr/lib/vst3, the VST 2 from /usr/lib/vst, the LV2 by its
+# URI among the system's bundles) and the renderer from /usr/bin; the
+# plug-in's preset menu and lv2info list the factory presets; the manual page
+# is found. Then presets of the user's own are put beside the package's, and
+# apt-get remove and purge must leave nothing of the package on disk and
+# every one of those presets as it was.
+set -euo pipefail
+
+deb="$(realpath "$1")"
+build="$(realpath "$2")"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+package=kestrune-nebulastride
+uri="https://kestrune-dsp.example/plugins/nebulastride"
+company="Kestrune DSP, LLC"
+factory="/opt/$company/KestruneNebulastride/Presets/Factory"
+designer="/opt/$company/KestruneNebulastride/Presets/Designer"
+vst3_presets="/usr/share/vst3/presets/$company/KestruneNebulastride"
+
+fail()
+{
+    echo "installed-package: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "installs a package: run as root"
+if dpkg-query -W -f '${Status}\n' "$package" 2> /dev/null | grep -q ' installed$'; then
+    fail "$package is installed already; this test installs and removes it, so remove it first"
+fi
+# Hosts take the first copy of the plug-in they find; one in the local folders
+# would stand in for the package's.
+for other in /usr/local/lib/lv2/KestruneNebulastride.lv2 /usr/local/lib/vst3/KestruneNebulastride.vst3; do
+    [ ! -e "$other" ] || fail "$other would be found before the package's copy: remove it first"
+done
+
+scratch="$(mktemp -d)"
+home="$scratch/home"
+mkdir -p "$home"
+made_here=()
+cleanup()
+{
+    rm -rf "$scratch"
+    local made
+    for made in "${made_here[@]}"; do
+        rm -f -- "$made"
+    done
+    remove_empty_folders "$designer/Sound Designer" "/opt"
+    remove_empty_folders "$vst3_presets" "/usr/share"
+}
+
+# Removes FOLDER and the folders above it while they are empty, up to (not
+# including) TOP.
+remove_empty_folders()
+{
+    local folder="$1" top="$2"
+    while [ "$folder" != "$top" ] && rmdir -- "$folder" 2> /dev/null; do
+        folder="$(dirname "$folder")"
+    done
+}
+trap cleanup EXIT
+
+echo "-- lintian"
+lintian --fail-on error --info --display-info "$deb"
+
+echo "-- apt-get install"
+apt-get install -y --no-install-recommends "$deb"
+mapfile -t files < <(dpkg-query -L "$package")
+
+echo "-- the hosted tests, against the installed plug-in"
+# The Ardour and jalv sessions and the standalone application stay with the
+# build: the package carries no standalone application, and the sessions
+# copy the build's bundles into their own folders.
+(cd "$build/tests/hosts" &&
+    KESTRUNE_HOSTS_TEST_PLUGINS=installed xvfb-run -a -s "-screen 0 2560x1440x24" \
+        ./kestrune_hosts_test --gtest_filter='-*Ardour*:*Jalv*:Standalone.*')
+
+echo "-- the renderer, its manual page and the factory presets"
+[ "$(command -v kestrune-render)" = /usr/bin/kestrune-render ] || fail "kestrune-render is not /usr/bin's"
+kestrune-render --help > /dev/null
+man -w kestrune-render | grep -qx /usr/share/man/man1/kestrune-render.1.gz || fail "man does not find kestrune-render(1)"
+
+# Each factory preset once in the plug-in's menu (the renderer lists the
+# presets as the menu does), read from the machine-wide folder.
+expected="$(cd "$root/presets/factory" && find . -name '*.kpreset' | sed 's|^\./||' | LC_ALL=C sort)"
+listed="$(HOME="$home" kestrune-render --list-presets | awk -F '\t' -v folder="$factory/" \
+    '$1 == "Factory" && index($4, folder) == 1 { print substr($4, length(folder) + 1) }' | LC_ALL=C sort)"
+[ "$listed" = "$expected" ] || fail "the preset menu lists other factory presets than $factory holds:
+$(diff <(echo "$expected") <(echo "$listed") || true)"
+
+# And each one among the LV2 presets that lilv reads from the system folders.
+lv2_presets="$(HOME="$home" lv2info "$uri" | sed -n '/^\tPresets:/,/^\t[A-Z]/p')"
+count="$(echo "$expected" | wc -l)"
+[ "$(echo "$lv2_presets" | grep -c '^\t  *[^ ]')" -ge "$count" ] || fail "lv2info lists fewer than $count presets:
+$lv2_presets"
+
+echo "-- presets of the user's own beside the package's"
+user_preset="$home/.config/$company/KestruneNebulastride/Presets/User/Mine.kpreset"
+mkdir -p "$(dirname "$user_preset")" "$designer/Sound Designer" "$vst3_presets"
+HOME="$home" kestrune-render --text Mix=40 --preset-name Mine --save-preset "$user_preset" 2> /dev/null
+cp "$user_preset" "$designer/Sound Designer/Pad.kpreset"
+cp "$(find "$vst3_presets" -name '*.vstpreset' | head -n 1)" "$vst3_presets/Saved In My Host.vstpreset"
+made_here+=("$designer/Sound Designer/Pad.kpreset" "$vst3_presets/Saved In My Host.vstpreset")
+sha256sum "$user_preset" "${made_here[@]}" > "$scratch/own-presets.sha256"
+
+echo "-- apt-get remove, then purge"
+apt-get remove -y "$package"
+apt-get purge -y "$package"
+! dpkg-query -W "$package" > /dev/null 2>&1 || fail "dpkg still knows $package after the purge"
+compgen -G "/var/lib/dpkg/info/$package.*" > /dev/null && fail "dpkg's records of $package are left"
+
+for path in "${files[@]}"; do
+    if [ -d "$path" ] && [ ! -L "$path" ]; then
+        # Folders stay only where something else lives in them.
+        [ -n "$(ls -A "$path")" ] || fail "the empty folder $path is left"
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+        fail "$path is left"
+    fi
+done
+sha256sum --quiet -c "$scratch/own-presets.sha256" || fail "the user's own presets changed"
+echo "installed-package: installed, played from the system folders, removed without a trace"
