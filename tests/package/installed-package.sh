@@ -30,7 +30,7 @@ fail()
 }
 
 [ "$(id -u)" -eq 0 ] || fail "installs a package: run as root"
-if dpkg-query -W -f '${Status}\n' "$package" 2> /dev/null | grep -q ' installed$'; then
+if [[ "$(dpkg-query -W -f '${Status}' "$package" 2> /dev/null || true)" == *" installed" ]]; then
     fail "$package is installed already; this test installs and removes it, so remove it first"
 fi
 # Hosts take the first copy of the plug-in they find; one in the local folders
@@ -83,7 +83,7 @@ echo "-- the hosted tests, against the installed plug-in"
 echo "-- the renderer, its manual page and the factory presets"
 [ "$(command -v kestrune-render)" = /usr/bin/kestrune-render ] || fail "kestrune-render is not /usr/bin's"
 kestrune-render --help > /dev/null
-man -w kestrune-render | grep -qx /usr/share/man/man1/kestrune-render.1.gz || fail "man does not find kestrune-render(1)"
+[ "$(man -w kestrune-render)" = /usr/share/man/man1/kestrune-render.1.gz ] || fail "man does not find kestrune-render(1)"
 
 # Each factory preset once in the plug-in's menu (the renderer lists the
 # presets as the menu does), read from the machine-wide folder.
@@ -93,11 +93,14 @@ listed="$(HOME="$home" kestrune-render --list-presets | awk -F '\t' -v folder="$
 [ "$listed" = "$expected" ] || fail "the preset menu lists other factory presets than $factory holds:
 $(diff <(echo "$expected") <(echo "$listed") || true)"
 
-# And each one among the LV2 presets that lilv reads from the system folders.
-lv2_presets="$(HOME="$home" lv2info "$uri" | sed -n '/^\tPresets:/,/^\t[A-Z]/p')"
-count="$(echo "$expected" | wc -l)"
-[ "$(echo "$lv2_presets" | grep -c '^\t  *[^ ]')" -ge "$count" ] || fail "lv2info lists fewer than $count presets:
-$lv2_presets"
+# lilv finds the plug-in in /usr/lib/lv2, with every factory preset.
+listing="$(HOME="$home" lv2info "$uri")"
+grep -qF "Bundle:            file:///usr/lib/lv2/KestruneNebulastride.lv2/" <<< "$listing" \
+    || fail "lv2info does not find the plug-in in /usr/lib/lv2:
+$listing"
+lv2_presets="$(awk '/^\tPresets:/ { inside = 1; next } inside && /^\t[^ \t]/ { inside = 0 } inside && NF' <<< "$listing" | wc -l)"
+[ "$lv2_presets" -eq "$(wc -l <<< "$expected")" ] || fail "lv2info lists $lv2_presets presets, not $(wc -l <<< "$expected"):
+$listing"
 
 echo "-- presets of the user's own beside the package's"
 user_preset="$home/.config/$company/KestruneNebulastride/Presets/User/Mine.kpreset"

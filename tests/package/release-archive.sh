@@ -64,13 +64,16 @@ for installed in .lv2/KestruneNebulastride.lv2/manifest.ttl .vst/KestruneNebulas
     [ -f "$home/$installed" ] || fail "~/$installed was not installed"
 done
 [ ! -e "$home/.lv2/KestruneNebulastride.lv2/older" ] || fail "the older LV2 bundle was not replaced"
-as_user kestrune-render --version | grep -q '^kestrune-render ' || fail "the installed renderer does not run"
+[[ "$(as_user kestrune-render --version)" == "kestrune-render "* ]] || fail "the installed renderer does not run"
 listed="$(as_user kestrune-render --list-presets | awk -F '\t' -v folder="$home/.config/$company/KestruneNebulastride/Presets/Factory/" \
     '$1 == "Factory" && index($4, folder) == 1' | wc -l)"
 [ "$listed" -eq "$expected_presets" ] || fail "the preset menu lists $listed factory presets from ~/.config, not $expected_presets"
 [ "$(find "$home/.vst3/presets/$company/KestruneNebulastride" -name '*.vstpreset' | wc -l)" -eq $((expected_presets + 1)) ] \
     || fail "the VST3 presets are not beside the user's own"
-as_user env LV2_PATH="$home/.lv2" lv2info "$uri" | grep -q '^\tName: *KestruneNebulastride' || fail "lilv does not find the LV2 in ~/.lv2"
+listing="$(as_user env LV2_PATH="$home/.lv2" lv2info "$uri" 2>&1 || true)"
+grep -qF "Bundle:            file://$home/.lv2/KestruneNebulastride.lv2/" <<< "$listing" \
+    || fail "lilv does not find the LV2 in ~/.lv2:
+$listing"
 
 installed_once="$(snapshot "$home")"
 as_user "$installer" > /dev/null
@@ -87,7 +90,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "-- for everyone (--system)"
-system_places=(/usr/local /opt)
+# Every place --system writes into, and the folders above them that it may
+# create.
+system_places=(/usr/local/lib/lv2 /usr/local/lib/vst3 /usr/local/lib/vst /usr/local/bin /usr/local/share /opt)
 before="$(snapshot "${system_places[@]}")"
 "$installer" --system > /dev/null
 [ -f /usr/local/lib/lv2/KestruneNebulastride.lv2/manifest.ttl ] || fail "the LV2 is not in /usr/local/lib/lv2"
