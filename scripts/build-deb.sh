@@ -27,25 +27,9 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build=""
-output="$root"
-
-while (( $# > 0 )); do
-    case "$1" in
-        --build-dir) build="${2:?--build-dir needs a folder}"; shift 2 ;;
-        --output) output="${2:?--output needs a folder}"; shift 2 ;;
-        *) echo "build-deb.sh: unknown argument $1" >&2; exit 2 ;;
-    esac
-done
-
-if [ -z "$build" ]; then
-    build="$root/build-install"
-    "$root/scripts/build-release.sh" "$build"
-fi
-
-# shellcheck source=package/artefacts.sh
-source "$root/scripts/package/artefacts.sh"
-kestrune_artefacts "$build"
+# shellcheck source=package/packaging.sh
+source "$root/scripts/package/packaging.sh"
+kestrune_packaging_command_line "$root" "$@"
 
 package=kestrune-nebulastride
 architecture="$(dpkg --print-architecture)"
@@ -62,22 +46,9 @@ doc="$stage/usr/share/doc/$package"
 vst3_presets="$stage/usr/share/vst3/presets/Kestrune DSP, LLC/KestruneNebulastride"
 factory_presets="$stage/opt/Kestrune DSP, LLC/KestruneNebulastride/Presets/Factory"
 
-# Copies a bundle folder with the permissions a package gives: folders 755,
-# files 644, and its shared object stripped.
-stage_bundle()
-{
-    local source="$1" destination="$2"
-
-    mkdir -p "$(dirname "$destination")"
-    cp -R "$source" "$destination"
-    find "$destination" -type d -exec chmod 755 {} +
-    find "$destination" -type f -exec chmod 644 {} +
-    find "$destination" -type f -name '*.so' -exec strip --strip-unneeded --remove-section=.comment --remove-section=.note {} +
-}
-
 umask 022
-stage_bundle "$kestrune_lv2_bundle" "$stage/usr/lib/lv2/KestruneNebulastride.lv2"
-stage_bundle "$kestrune_vst3_bundle" "$stage/usr/lib/vst3/KestruneNebulastride.vst3"
+kestrune_copy_folder "$kestrune_lv2_bundle" "$stage/usr/lib/lv2/KestruneNebulastride.lv2"
+kestrune_copy_folder "$kestrune_vst3_bundle" "$stage/usr/lib/vst3/KestruneNebulastride.vst3"
 kestrune_install_stripped 644 "$kestrune_vst2_library" "$stage/usr/lib/vst/KestruneNebulastride.so"
 kestrune_install_stripped 755 "$kestrune_renderer" "$stage/usr/bin/kestrune-render"
 
@@ -87,7 +58,7 @@ gzip -9n < "$root/docs/kestrune-render.1" > "$stage/usr/share/man/man1/kestrune-
 mkdir -p "$vst3_presets"
 install -m 644 "$kestrune_vst3_presets"/*.vstpreset "$vst3_presets/"
 mkdir -p "$(dirname "$factory_presets")"
-stage_bundle "$root/presets/factory" "$factory_presets"
+kestrune_copy_folder "$root/presets/factory" "$factory_presets"
 
 install -D -m 644 "$debian/copyright" "$doc/copyright"
 install -D -m 644 "$debian/lintian-overrides" "$stage/usr/share/lintian/overrides/$package"
@@ -120,7 +91,7 @@ sed -e "s/@VERSION@/$version/" -e "s/@ARCHITECTURE@/$architecture/" \
     > "$stage/DEBIAN/md5sums"
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 
-mkdir -p "$output"
-deb="$output/${package}_${version}_${architecture}.deb"
+mkdir -p "$kestrune_output"
+deb="$kestrune_output/${package}_${version}_${architecture}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb"
 echo "Built $deb"
