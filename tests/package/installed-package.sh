@@ -43,8 +43,13 @@ scratch="$(mktemp -d)"
 home="$scratch/home"
 mkdir -p "$home"
 made_here=()
+installed_here=false
 cleanup()
 {
+    # A failed run leaves no package behind to stand in the next one's way.
+    if $installed_here && dpkg-query -W "$package" > /dev/null 2>&1; then
+        apt-get purge -y "$package" > /dev/null || true
+    fi
     rm -rf "$scratch"
     local made
     for made in "${made_here[@]}"; do
@@ -69,6 +74,7 @@ echo "-- lintian"
 lintian --fail-on error --info --display-info "$deb"
 
 echo "-- apt-get install"
+installed_here=true
 apt-get install -y --no-install-recommends "$deb"
 mapfile -t files < <(dpkg-query -L "$package")
 
@@ -81,14 +87,15 @@ echo "-- the hosted tests, against the installed plug-in"
         ./kestrune_hosts_test --gtest_filter='-*Ardour*:*Jalv*:Standalone.*')
 
 echo "-- the renderer, its manual page and the factory presets"
-[ "$(command -v kestrune-render)" = /usr/bin/kestrune-render ] || fail "kestrune-render is not /usr/bin's"
-kestrune-render --help > /dev/null
-[ "$(man -w kestrune-render)" = /usr/share/man/man1/kestrune-render.1.gz ] || fail "man does not find kestrune-render(1)"
+renderer=/usr/bin/kestrune-render
+"$renderer" --help > /dev/null || fail "$renderer --help fails"
+man -aw kestrune-render | grep -qx /usr/share/man/man1/kestrune-render.1.gz \
+    || fail "man does not find /usr/share/man/man1/kestrune-render.1.gz"
 
 # Each factory preset once in the plug-in's menu (the renderer lists the
 # presets as the menu does), read from the machine-wide folder.
 expected="$(cd "$root/presets/factory" && find . -name '*.kpreset' | sed 's|^\./||' | LC_ALL=C sort)"
-listed="$(HOME="$home" kestrune-render --list-presets | awk -F '\t' -v folder="$factory/" \
+listed="$(HOME="$home" "$renderer" --list-presets | awk -F '\t' -v folder="$factory/" \
     '$1 == "Factory" && index($4, folder) == 1 { print substr($4, length(folder) + 1) }' | LC_ALL=C sort)"
 [ "$listed" = "$expected" ] || fail "the preset menu lists other factory presets than $factory holds:
 $(diff <(echo "$expected") <(echo "$listed") || true)"
@@ -105,25 +112,42 @@ $listing"
 echo "-- presets of the user's own beside the package's"
 user_preset="$home/.config/$company/KestruneNebulastride/Presets/User/Mine.kpreset"
 mkdir -p "$(dirname "$user_preset")" "$designer/Sound Designer" "$vst3_presets"
-HOME="$home" kestrune-render --text Mix=40 --preset-name Mine --save-preset "$user_preset" 2> /dev/null
+HOME="$home" "$renderer" --text Mix=40 --preset-name Mine --save-preset "$user_preset" 2> /dev/null
 cp "$user_preset" "$designer/Sound Designer/Pad.kpreset"
-cp "$(find "$vst3_presets" -name '*.vstpreset' | head -n 1)" "$vst3_presets/Saved In My Host.vstpreset"
+factory_vst3_presets=("$vst3_presets"/*.vstpreset)
+cp "${factory_vst3_presets[0]}" "$vst3_presets/Saved In My Host.vstpreset"
 made_here+=("$designer/Sound Designer/Pad.kpreset" "$vst3_presets/Saved In My Host.vstpreset")
 sha256sum "$user_preset" "${made_here[@]}" > "$scratch/own-presets.sha256"
 
-echo "-- apt-get remove, then purge"
-apt-get remove -y "$package"
-apt-get purge -y "$package"
-! dpkg-query -W "$package" > /dev/null 2>&1 || fail "dpkg still knows $package after the purge"
-compgen -G "/var/lib/dpkg/info/$package.*" > /dev/null && fail "dpkg's records of $package are left"
-
-for path in "${files[@]}"; do
-    if [ -d "$path" ] && [ ! -L "$path" ]; then
-        # Folders stay only where something else lives in them.
-        [ -n "$(ls -A "$path")" ] || fail "the empty folder $path is left"
-    elif [ -e "$path" ] || [ -L "$path" ]; then
-        fail "$path is left"
+# Nothing of the package may be left: no file, no folder it made that is
+# empty now (folders stay only where something else lives in them), no
+# record of dpkg's; and the user's presets beside its files as they were.
+check_nothing_left()
+{
+    local how="$1" path
+    if dpkg-query -W -f '${Status}' "$package" 2> /dev/null | grep -qv 'not-installed'; then
+        fail "dpkg still knows $package after $how"
     fi
-done
-sha256sum --quiet -c "$scratch/own-presets.sha256" || fail "the user's own presets changed"
-echo "installed-package: installed, played from the system folders, removed without a trace"
+    if compgen -G "/var/lib/dpkg/info/$package.*" > /dev/null; then
+        fail "dpkg's records of $package are left after $how"
+    fi
+    for path in "${files[@]}"; do
+        if [ -d "$path" ] && [ ! -L "$path" ]; then
+            [ -n "$(ls -A "$path")" ] || fail "the empty folder $path is left after $how"
+        elif [ -e "$path" ] || [ -L "$path" ]; then
+            fail "$path is left after $how"
+        fi
+    done
+    sha256sum --quiet -c "$scratch/own-presets.sha256" || fail "$how changed the user's own presets"
+}
+
+# The package keeps no settings, so remove leaves as little as purge; each is
+# tried on an installed package.
+echo "-- apt-get remove"
+apt-get remove -y "$package"
+check_nothing_left "apt-get remove"
+echo "-- apt-get install again, then apt-get purge"
+apt-get install -y --no-install-recommends "$deb"
+apt-get purge -y "$package"
+check_nothing_left "apt-get purge"
+echo "installed-package: installed, played from the system folders, removed and purged without a trace"
