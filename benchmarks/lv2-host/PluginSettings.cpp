@@ -57,7 +57,7 @@ ControlValue controlValue (const LilvPlugin& plugin, const LilvPort& port, const
 {
     LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
     lilv_port_get_range (&plugin, &port, &defaultValue, &minimum, &maximum);
-    const Lv2World::Node owned[] = { Lv2World::Node (defaultValue), Lv2World::Node (minimum), Lv2World::Node (maximum) };
+    const Lv2World::Node freedOnReturn[] = { Lv2World::Node (defaultValue), Lv2World::Node (minimum), Lv2World::Node (maximum) };
 
     checkRange (setting, minimum, maximum, plugin);
     return { lilv_port_get_index (&plugin, &port), static_cast<float> (setting.value) };
