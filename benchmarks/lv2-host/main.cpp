@@ -18,9 +18,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -47,17 +49,24 @@ uint64_t blocksIn (double seconds, const BenchOptions& options)
     return static_cast<uint64_t> (std::llround (seconds * options.sampleRate / options.blockLength));
 }
 
+/** Whether the report can be written there, asked before the measurement
+    (so that no run is lost to a typing error) without touching the file
+    (so that a request that fails later leaves an older report as it was). */
+bool canWrite (const std::string& path)
+{
+    const auto file = std::filesystem::path (path);
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path (".");
+
+    if (std::filesystem::exists (file))
+        return ! std::filesystem::is_directory (file) && access (path.c_str(), W_OK) == 0;
+
+    return std::filesystem::is_directory (folder) && access (folder.c_str(), W_OK | X_OK) == 0;
+}
+
 int measure (const BenchOptions& options)
 {
-    std::ofstream tsv;
-
-    if (! options.tsvPath.empty())
-    {
-        tsv.open (options.tsvPath);
-
-        if (! tsv)
-            throw BenchError ("cannot write the report to '" + options.tsvPath + "'");
-    }
+    if (! options.tsvPath.empty() && ! canWrite (options.tsvPath))
+        throw BenchError ("cannot write the report to '" + options.tsvPath + "'");
 
     Lv2World world;
     UridMap urids;
@@ -117,13 +126,14 @@ int measure (const BenchOptions& options)
 
     writeTable (std::cout, rows);
 
-    if (tsv.is_open())
+    if (! options.tsvPath.empty())
     {
+        std::ofstream tsv (options.tsvPath);
         writeTsv (tsv, rows);
         tsv.close();
 
         if (! tsv)
-            throw BenchError ("could not finish writing the report to '" + options.tsvPath + "'");
+            throw BenchError ("could not write the report to '" + options.tsvPath + "'");
     }
 
     return 0;

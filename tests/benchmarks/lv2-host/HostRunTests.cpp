@@ -211,4 +211,11 @@ TEST_F (Lv2BenchRun, BadRequestsGetAClearErrorAndAnExitStatus)
         EXPECT_NE (run.standardError.find (c.says), std::string::npos) << run.standardError;
         EXPECT_EQ (run.standardOutput.find ("plug-in"), std::string::npos) << "no report after an error";
     }
+
+    // A failed request leaves an earlier report as it was.
+    const auto earlier = folder / "earlier.tsv";
+    std::ofstream (earlier) << "an earlier report\n";
+    const auto run = runBench ({ "--tsv", earlier.string(), "urn:kestrune:no-such-plug-in" }, folder);
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_EQ (fileText (earlier), "an earlier report\n");
 }
