@@ -1,58 +1,92 @@
 #!/usr/bin/env bash
-# How fast the built LV2 plug-in runs in every mode, against Debian's
-# Dragonfly Plate and Hall reverbs, measured in one run of lv2bench (the
-# same-run CPU comparison host in ../shared/tools/lv2bench, built here).
-# Absolute speeds drift by up to 2x between runs and machines; the ratios
-# from one run are what count.
+# How fast the built LV2 plug-in runs in every mode, against open-source
+# reverbs and delays from Debian, measured side by side in one run of the
+# repository's own LV2 host (benchmarks/lv2-host, kestrune-lv2bench), and
+# printed as the README's table. Absolute speeds drift by up to 2x between
+# runs and machines; the ratios from one run are what count.
 #
 #   scripts/compare-with-peers.sh [SECONDS_PER_RUN [RUNS]]
 #
-# Needs a Release build (scripts/build-and-install.sh; the modes are read from
-# its renderer, kestrune-render --list-modes), and Debian's
-# dragonfly-reverb-lv2 and liblilv-dev (scripts/install-deps.sh installs them).
-# KESTRUNE_LV2BENCH_SOURCE names lv2bench.c if it is somewhere else.
+# Builds what it measures in build/ (Release): the LV2 plug-in, the renderer
+# (whose --list-modes gives the modes) and the host. The peers are Debian's
+# dragonfly-reverb-lv2, calf-plugins and mda-lv2, which scripts/install-deps.sh
+# installs with lilv's headers (liblilv-dev) that the host needs.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
-runs="${2:-3}"
-source_file="${KESTRUNE_LV2BENCH_SOURCE:-$root/../shared/tools/lv2bench/lv2bench.c}"
-bundles="$root/build/KestruneNebulastride_artefacts/Release/LV2"
-renderer="$root/build/tools/render/kestrune-render"
-work="$root/build/peers"
+runs="${2:-5}"
+jobs="${KESTRUNE_JOBS:-$(nproc)}"
+build="$root/build"
+bundles="$build/KestruneNebulastride_artefacts/Release/LV2"
+renderer="$build/tools/render/kestrune-render"
+bench="$build/benchmarks/lv2-host/kestrune-lv2bench"
+work="$build/peers"
 uri="https://kestrune-dsp.example/plugins/nebulastride"
 
-[ -f "$source_file" ] || { echo "lv2bench.c not found at $source_file (set KESTRUNE_LV2BENCH_SOURCE)" >&2; exit 1; }
-[ -d "$bundles/KestruneNebulastride.lv2" ] || { echo "build the plug-in first: $bundles is missing" >&2; exit 1; }
-[ -x "$renderer" ] || { echo "build the renderer first: $renderer is missing" >&2; exit 1; }
+# The peers, Dragonfly Plate first: every ratio is taken to the first entry.
+peers=(
+    urn:dragonfly:plate                                 # Dragonfly Plate
+    https://github.com/michaelwillis/dragonfly-reverb   # Dragonfly Hall
+    urn:dragonfly:room                                  # Dragonfly Room
+    http://calf.sourceforge.net/plugins/Reverb          # Calf Reverb
+    http://calf.sourceforge.net/plugins/VintageDelay    # Calf Vintage Delay
+    http://drobilla.net/plugins/mda/Ambience            # MDA Ambience
+)
+rate=48000
+block=256
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" -j "$jobs" --target KestruneNebulastride_LV2 KestruneNebulastride_LV2_Description \
+    kestrune-render kestrune-lv2bench > /dev/null \
+    || { echo "compare-with-peers: the build failed (is liblilv-dev installed? scripts/install-deps.sh)" >&2; exit 1; }
 
 # One line per mode: choice number, Mode host value, name, golden file.
-modes="$("$renderer" --list-modes)"
-
-mkdir -p "$work"
-cc -O2 -std=c11 -o "$work/lv2bench" "$source_file" $(pkg-config --cflags --libs lilv-0) -ldl -lm
-
-# Entry 1 is the reference of lv2bench's "rel" column: Dragonfly Plate.
-entries=("urn:dragonfly:plate" "https://github.com/michaelwillis/dragonfly-reverb")
+entries=("${peers[@]}")
 names=()
 while IFS=$'\t' read -r _ host_value name _; do
     names+=("$name")
     entries+=("$uri@Mode=$host_value")
-done <<< "$modes"
+done < <("$renderer" --list-modes)
 
-LV2_PATH="$bundles:/usr/lib/lv2" "$work/lv2bench" --seconds "$seconds" --runs "$runs" \
-    --tsv "$work/peers.tsv" "${entries[@]}"
+mkdir -p "$work"
+LV2_PATH="$bundles:/usr/lib/lv2" "$bench" --rate "$rate" --block "$block" --seconds "$seconds" --runs "$runs" \
+    --tsv "$work/peers.tsv" "${entries[@]}" \
+    || { echo "compare-with-peers: the measurement failed (the peers come from Debian's dragonfly-reverb-lv2," \
+              "calf-plugins and mda-lv2: scripts/install-deps.sh)" >&2; exit 1; }
 
+# The processor as the kernel names it; on x86 its family and model too,
+# since a virtual machine's name may be only the maker's line.
 cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+family="$(sed -n 's/^cpu family[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+model="$(sed -n 's/^model[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+[ -n "$family" ] && cpu="$cpu, family $family model $model"
+
 echo
-echo "$(date -u +%Y-%m-%d), $cpu, $(nproc) cores: ratios from one run"
-awk -F '\t' -v names="$(IFS=,; echo "${names[*]}")" '
-    BEGIN { split (names, mode, ",") }
+echo "Measured on $(date -u +%Y-%m-%d) on ${cpu:-an unknown processor} ($(nproc) cores), $((rate / 1000)) kHz,"
+echo "blocks of $block, stereo noise, default settings: scripts/compare-with-peers.sh $seconds $runs"
+echo
+# x Dragonfly Plate: how many times less CPU than Dragonfly Plate, from the
+# median of the per-run ratios (cpu_ratio_to_first); x Dragonfly Hall the
+# same against Hall, from the two medians. Our modes first, then the peers.
+awk -F '\t' -v peers="${#peers[@]}" -v names="$(IFS=$'\n'; echo "${names[*]}")" '
+    function row(i) {
+        printf "| %s | %.0f | %.1f | %.2f | %.2f |\n", label[i], realtime[i], ns[i], 1 / ratio[i], ratio[2] / ratio[i]
+    }
+    BEGIN {
+        split (names, mode, "\n")
+        print "| plug-in | x real time | ns per stereo frame | x Dragonfly Plate | x Dragonfly Hall |"
+        print "|---|---|---|---|---|"
+    }
     NR == 1 { next }
-    $1 == 1 { plate = $8; next }
-    $1 == 2 { hall = $8; next }
     {
-        m = $1 - 2
-        printf "%-18s %9.1f x realtime  %6.2f ns/frame  %5.2fx Dragonfly Plate  %5.2fx Dragonfly Hall\n",
-               mode[m], $5, $8, plate / $8, hall / $8
+        label[$1] = $1 > peers ? "Nebulastride " mode[$1 - peers] : $4
+        ns[$1] = $5
+        realtime[$1] = $6
+        ratio[$1] = $7
+        count = $1
+    }
+    END {
+        for (i = peers + 1; i <= count; ++i) row(i)
+        for (i = 1; i <= peers; ++i) row(i)
     }' "$work/peers.tsv"

@@ -23,10 +23,12 @@ packages=(
     # on the virtual display) on a JACK server of its own with the dummy
     # driver, so no sound card is needed
     jalv jackd2
-    # Tests and benchmarks; lilv's headers and Debian's Dragonfly reverbs for
-    # the same-run comparison with peers (scripts/compare-with-peers.sh)
+    # Tests and benchmarks; lilv's headers for the LV2 benchmark host
+    # (benchmarks/lv2-host), and the peers it measures the plug-in against
+    # in scripts/compare-with-peers.sh: Debian's Dragonfly reverbs (Plate,
+    # Hall, Room), Calf Reverb and Vintage Delay, and MDA Ambience
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    liblilv-dev dragonfly-reverb-lv2
+    liblilv-dev dragonfly-reverb-lv2 calf-plugins mda-lv2
     # The fuzz targets (scripts/run-fuzzers.sh): clang with its libFuzzer,
     # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
     # stack traces in their reports
