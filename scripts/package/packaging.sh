@@ -63,14 +63,20 @@ kestrune_artefacts()
     kestrune_version="$("$kestrune_renderer" --version | awk '{ print $NF }')"
 }
 
-# The stripped copy of a binary that a package carries, as Debian's packaging
-# helpers strip it: no symbol table, no compiler notes.
+# Strips binaries as Debian's packaging helpers do: no symbol table, no
+# compiler notes.
+kestrune_strip()
+{
+    strip --strip-unneeded --remove-section=.comment --remove-section=.note "$@"
+}
+
+# The stripped copy of a binary that a package carries.
 kestrune_install_stripped()
 {
     local mode="$1" source="$2" destination="$3"
 
     install -D -m "$mode" "$source" "$destination"
-    strip --strip-unneeded --remove-section=.comment --remove-section=.note "$destination"
+    kestrune_strip "$destination"
 }
 
 # Copies a folder (a plug-in bundle, the presets) with the permissions a
@@ -83,5 +89,8 @@ kestrune_copy_folder()
     cp -R "$source" "$destination"
     find "$destination" -type d -exec chmod 755 {} +
     find "$destination" -type f -exec chmod 644 {} +
-    find "$destination" -type f -name '*.so' -exec strip --strip-unneeded --remove-section=.comment --remove-section=.note {} +
+    local library
+    while IFS= read -r -d '' library; do
+        kestrune_strip "$library"
+    done < <(find "$destination" -type f -name '*.so' -print0)
 }
