@@ -295,3 +295,72 @@ TEST_F (PresetFileTest, AFailedSaveIsReportedAndLeavesNoFile)
     EXPECT_TRUE (savePresetFile (processor, file));
     EXPECT_TRUE (file.loadFileAsString().contains ("presetName=\"Default\""));
 }
+
+namespace
+{
+/** Whether an independent XML reader (libxml2's xmllint) takes the file. */
+bool xmllintAccepts (const juce::File& file, juce::String& complaint)
+{
+    juce::ChildProcess xmllint;
+    if (! xmllint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }, juce::ChildProcess::wantStdErr))
+    {
+        complaint = "xmllint (libxml2-utils) cannot be started";
+        return false;
+    }
+    complaint = xmllint.readAllProcessOutput();
+    return xmllint.waitForProcessToFinish (30000) && xmllint.getExitCode() == 0;
+}
+
+juce::String fromBytes (const std::string& bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+} // namespace
+
+TEST_F (PresetFileTest, PresetNamesKeepEveryCharacterXmlAllowsAndNoOther)
+{
+    // A name reaches the processor from the save dialog, the renderer's
+    // --preset-name, a state, a preset or pasted text; whatever it held,
+    // the preset file it is saved in must be XML that any reader takes.
+    struct Case
+    {
+        const char* what;
+        std::string given, kept;
+    };
+
+    const Case cases[] = {
+        { "a terminal colour code", "\x1b[31mred\x1b[0m", "[31mred[0m" },
+        { "control characters", std::string ("a\x01\x08\x0b\x0c\x0e\x1f" "b"), "ab" },
+        { "a lone surrogate in UTF-8", "a\xed\xa0\x80" "b", "ab" },
+        { "an overlong '/'", "a\xc0\xaf" "b", "ab" },
+        { "a code point beyond Unicode", "x\xf4\x90\x80\x80y", "xy" },
+        { "bytes that are no UTF-8", "Caf\xe9 \xff\xfe", "Caf " },
+        { "the two non-characters", "u\xef\xbf\xbe\xef\xbf\xbfv", "uv" },
+        { "tabs, line ends and every other character", "Tab\there\nCR\r \x7f \xc2\x85 Sp\xc3\xa4t \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
+          "Tab\there\nCR\r \x7f \xc2\x85 Sp\xc3\xa4t \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KestruneNebulastride source;
+        source.setPresetName (fromBytes (c.given));
+        EXPECT_EQ (std::string (source.getPresetName().toRawUTF8()), c.kept);
+
+        const auto file = folder.getChildFile ("Named.kpreset");
+        ASSERT_TRUE (savePresetFile (source, file));
+        juce::String complaint;
+        EXPECT_TRUE (xmllintAccepts (file, complaint)) << complaint;
+
+        // Every way back gives the name as it was kept.
+        KestruneNebulastride fromFile, fromText, fromState;
+        loadPresetFile (fromFile, file);
+        loadPresetFromText (fromText, getPresetAsText (source));
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        fromState.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (auto* restored : { &fromFile, &fromText, &fromState })
+            EXPECT_EQ (std::string (restored->getPresetName().toRawUTF8()), c.kept);
+    }
+}
