@@ -204,6 +204,21 @@ juce::Result readRegularFile (const juce::File& file, juce::MemoryBlock& content
     return readRegularFile (nativePathOf (file), maxSize, contents);
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+#if JUCE_WINDOWS
+    // Pipes and devices have no place in a folder on Windows: what is there
+    // and no folder is a file.
+    return file.existsAsFile();
+#else
+    struct stat status {};
+    return ::stat (nativePathOf (file).c_str(), &status) == 0 && S_ISREG (status.st_mode);
+#endif
+}
+
 juce::String describeSize (juce::int64 bytes)
 {
     if (bytes >= (1 << 20) && bytes % (1 << 20) == 0)
