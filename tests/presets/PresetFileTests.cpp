@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -363,4 +367,58 @@ TEST_F (PresetFileTest, PresetNamesKeepEveryCharacterXmlAllowsAndNoOther)
         for (auto* restored : { &fromFile, &fromText, &fromState })
             EXPECT_EQ (std::string (restored->getPresetName().toRawUTF8()), c.kept);
     }
+}
+
+TEST_F (PresetFileTest, AFullDiskLeavesTheEarlierPresetAsItWas)
+{
+    // A file system of 64 KiB, filled up: a write may then take part of its
+    // bytes and report no error (the framework's file stream let that pass
+    // and renamed the short file over the user's preset).
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system to fill up needs root";
+
+    const auto disk = folder.getChildFile ("disk");
+    ASSERT_TRUE (disk.createDirectory());
+    const auto diskPath = disk.getFullPathName().toStdString();
+
+    if (::mount ("tmpfs", diskPath.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror (errno);
+
+    struct Unmount
+    {
+        std::string path;
+        ~Unmount() { ::umount2 (path.c_str(), MNT_DETACH); }
+    } unmount { diskPath };
+
+    KestruneNebulastride owner;
+    owner.setPresetName ("Mine");
+    const auto preset = disk.getChildFile ("Mine.kpreset");
+    ASSERT_TRUE (savePresetFile (owner, preset));
+    const auto earlier = preset.loadFileAsString();
+
+    // Everything else the disk holds goes to a filler file.
+    const auto fillerPath = disk.getChildFile ("filler").getFullPathName().toStdString();
+    const auto filler = ::open (fillerPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE (filler, 0);
+    const std::vector<char> page (4096, 'f');
+    off_t filled = 0;
+    while (::write (filler, page.data(), page.size()) == (ssize_t) page.size())
+        filled += (off_t) page.size();
+
+    // A long name makes the preset longer than the page that may be left.
+    KestruneNebulastride processor;
+    processor.setPresetName (juce::String::repeatedString ("x", 6000));
+
+    for (const bool onePageLeft : { false, true })
+    {
+        SCOPED_TRACE (onePageLeft ? "one page left" : "the disk full");
+        ASSERT_EQ (::ftruncate (filler, onePageLeft ? filled - (off_t) page.size() : filled), 0);
+
+        EXPECT_FALSE (savePresetFile (processor, preset));
+        EXPECT_EQ (preset.loadFileAsString(), earlier);
+        EXPECT_EQ (disk.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 2);
+        EXPECT_EQ (disk.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "no temporary file is left";
+    }
+
+    ::close (filler);
 }
