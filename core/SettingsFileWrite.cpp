@@ -1,12 +1,12 @@
 #include "core/SettingsFileWrite.h"
 
 #include "core/SettingsFileRead.h"
+#include "core/SystemErrorText.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
 #else
  #include <cerrno>
- #include <cstring>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -22,19 +22,9 @@ juce::String shortBy (juce::int64 found, size_t expected)
 }
 
 #if JUCE_WINDOWS
-juce::String systemReason (DWORD error)
-{
-    wchar_t* text = nullptr;
-    const auto length = ::FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    juce::String reason = length > 0 ? juce::String (text, (size_t) length).trim() : "Windows error " + juce::String ((int) error);
-    ::LocalFree (text);
-    return reason;
-}
-
 juce::Result lastError()
 {
-    return juce::Result::fail (systemReason (::GetLastError()));
+    return juce::Result::fail (systemErrorText (::GetLastError()));
 }
 
 /** Writes a new file; `created` tells whether it now exists (and is ours to remove). */
@@ -92,14 +82,16 @@ void removeFile (const NativePath& path)
 #else
 juce::Result lastError()
 {
-    return juce::Result::fail (std::strerror (errno));
+    return juce::Result::fail (systemErrorText ((unsigned long) errno));
 }
 
 /** Writes a new file; `created` tells whether it now exists (and is ours to remove). */
 juce::Result writeChecked (const NativePath& path, const char* data, size_t size, bool& created)
 {
-    // O_EXCL: the name is new, so nothing another program put there is written into.
-    const auto descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    // O_EXCL: the name is new, so nothing another program put there is
+    // written into.  Read and write for the owner, read for others, as the
+    // framework's own file stream creates files.
+    const auto descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
 
     if (descriptor < 0)
         return lastError();

@@ -1,4 +1,5 @@
 #include "core/UntrustedXml.h"
+#include "support/StateBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -218,19 +219,9 @@ TEST (UntrustedXml, AStateBlockTakesReferencesAsVersion100WroteThem)
     // Version 1.0.0 wrote a preset name's characters that XML does not allow
     // as references to them: a project saved so must still restore.  What
     // no version wrote stays refused there too.
-    const auto block = [] (const std::string& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    };
-
     for (const auto* name : { "&#27;[31mred", "&#55296;", "&#1114112;", "&#99999999999;", "&#xFFFE;" })
     {
-        const auto state = block (std::string ("<K presetName=\"") + name + "\" Mix=\"0.1\"/>");
+        const auto state = kestrune::testing::binaryOf (std::string ("<K presetName=\"") + name + "\" Mix=\"0.1\"/>");
         juce::String problem;
         EXPECT_NE (kestrune::xml::parseUntrustedBinary (state.getData(), (int) state.getSize(), &problem), nullptr) << name << ": " << problem;
     }
@@ -238,7 +229,7 @@ TEST (UntrustedXml, AStateBlockTakesReferencesAsVersion100WroteThem)
     for (const auto& refused : { std::string ("<K presetName=\"\xc0\xaf\"/>"), std::string ("<K Mix=\"0.1\" Mix=\"0.2\"/>"),
                                  std::string ("<K presetName=\"\x1b\"/>") })
     {
-        const auto state = block (refused);
+        const auto state = kestrune::testing::binaryOf (refused);
         juce::String problem;
         EXPECT_EQ (kestrune::xml::parseUntrustedBinary (state.getData(), (int) state.getSize(), &problem), nullptr) << refused;
         EXPECT_NE (problem, "") << refused;

@@ -11,17 +11,6 @@
 
 namespace
 {
-/** A state block around the text's very bytes, as the framework packs one. */
-juce::MemoryBlock stateBlockOf (const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -82,7 +71,7 @@ TEST_P (RenderSettingsFileFaultsTest, IsRefusedWithWhatIsWrongAndWhereBeforeAnyt
     ASSERT_TRUE (folder.getChildFile ("out.wav").replaceWithText ("an earlier render"));
 
     const auto file = folder.getChildFile (bad.isState ? "bad.state" : "bad.kpreset");
-    const auto bytes = bad.isState ? stateBlockOf (bad.text) : juce::MemoryBlock (bad.text.data(), bad.text.size());
+    const auto bytes = bad.isState ? kestrune::testing::binaryOf (bad.text) : juce::MemoryBlock (bad.text.data(), bad.text.size());
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     const auto before = { bytesOf (folder.getChildFile ("in.wav")), bytesOf (folder.getChildFile ("out.wav")), bytesOf (file) };
