@@ -36,6 +36,9 @@ std::unique_ptr<juce::XmlElement> parseScanned (const juce::String& text, juce::
 std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t size, CharacterReferences references,
                                              juce::String* problem)
 {
+    if (data == nullptr || size == 0)
+        return refuse (problem, "it is empty");
+
     auto* bytes = static_cast<const unsigned char*> (data);
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
