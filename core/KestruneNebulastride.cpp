@@ -2,6 +2,7 @@
 
 #include "core/NonFiniteSamples.h"
 #include "core/ParameterText.h"
+#include "core/XmlCharacters.h"
 #include "engine/DelaySyncTable.h"
 
 #include <cmath>
@@ -335,8 +336,15 @@ juce::String KestruneNebulastride::getPresetName() const
 
 void KestruneNebulastride::setPresetName (const juce::String& newName)
 {
+    // Every name passes here on its way to a preset file, the clipboard and
+    // the host's project, all of them XML: typed into the save dialog, given
+    // to the renderer, or read from a state, a preset or pasted text.  A
+    // character XML does not allow would make those unreadable to any XML
+    // reader (ours included), so it is left out here, once for all of them.
+    auto name = kestrune::xmltext::withOnlyXmlCharacters (newName);
+
     const juce::SpinLock::ScopedLockType lock (presetNameLock);
-    presetName = newName;
+    presetName.swapWith (name);
 }
 
 void KestruneNebulastride::takeSettingsAsPreset()

@@ -104,6 +104,10 @@ public:
 
     /** The preset name shown on the editor's preset button. */
     juce::String getPresetName() const;
+
+    /** Sets the preset name, without the characters XML does not allow
+        (core/XmlCharacters.h): the name is written into preset files, the
+        clipboard text and the state, which must stay readable XML. */
     void setPresetName (const juce::String& newName);
 
     /** True once a setting differs from the preset as it was loaded or saved

@@ -1,5 +1,7 @@
 #include "core/SettingsFileRead.h"
 
+#include "core/SystemErrorText.h"
+
 #if JUCE_WINDOWS
  #include <windows.h>
 #else
@@ -25,12 +27,7 @@ juce::String systemReason (DWORD error)
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return "no such file";
 
-    wchar_t* text = nullptr;
-    const auto length = ::FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    juce::String reason = length > 0 ? juce::String (text, (size_t) length).trim() : "Windows error " + juce::String ((int) error);
-    ::LocalFree (text);
-    return reason;
+    return systemErrorText (error);
 }
 
 /** Closes a handle when it goes. */
@@ -202,6 +199,21 @@ juce::Result readRegularFile (const juce::File& file, juce::MemoryBlock& content
     }
 
     return readRegularFile (nativePathOf (file), maxSize, contents);
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+#if JUCE_WINDOWS
+    // Pipes and devices have no place in a folder on Windows: what is there
+    // and no folder is a file.
+    return file.existsAsFile();
+#else
+    struct stat status {};
+    return ::stat (nativePathOf (file).c_str(), &status) == 0 && S_ISREG (status.st_mode);
+#endif
 }
 
 juce::String describeSize (juce::int64 bytes)

@@ -42,6 +42,12 @@ juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce
 /** The same for a file the framework names, with the limit of a preset or state. */
 juce::Result readRegularFile (const juce::File& file, juce::MemoryBlock& contents);
 
+/** Whether a file the framework names is a regular file, or a link to one,
+    asked without opening it (a named pipe would make an open wait): what a
+    list of presets may offer.  Reading it is still readRegularFile's
+    business, since the answer may change before then. */
+bool isRegularFile (const juce::File& file);
+
 /** "1 MiB", "512 KiB", "300 bytes": a limit as a person reads it. */
 juce::String describeSize (juce::int64 bytes);
 } // namespace kestrune::settingsfile

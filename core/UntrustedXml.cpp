@@ -1,225 +1,114 @@
 #include "core/UntrustedXml.h"
 
-#include <cctype>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 
 namespace kestrune::xml
 {
 namespace
 {
-/** Moves p past the first occurrence of `terminator`; false if there is none. */
-bool skipPast (const char*& p, const char* terminator)
+std::unique_ptr<juce::XmlElement> refuse (juce::String* problem, const juce::String& why)
 {
-    const auto* found = std::strstr (p, terminator);
+    if (problem != nullptr)
+        *problem = why;
 
-    if (found == nullptr)
-        return false;
-
-    p = found + std::strlen (terminator);
-    return true;
+    return nullptr;
 }
 
-/** True at `p` for one of the five predefined entities or a numeric
-    character reference, ending in ';'. */
-bool isReference (const char* p)
+/** Parses a text that passed the scan: the element, or nothing and why. */
+std::unique_ptr<juce::XmlElement> parseScanned (const juce::String& text, juce::String* problem)
 {
-    for (const auto* name : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
-        if (std::strncmp (p, name, std::strlen (name)) == 0)
-            return true;
+    juce::XmlDocument document (text);
 
-    if (std::strncmp (p, "&#x", 3) == 0 || std::strncmp (p, "&#X", 3) == 0)
+    if (auto element = document.getDocumentElement())
     {
-        p += 3;
-        const auto* digits = p;
-        while (std::isxdigit ((unsigned char) *p))
-            ++p;
-        return p > digits && *p == ';';
+        if (problem != nullptr)
+            problem->clear();
+
+        return element;
     }
 
-    if (std::strncmp (p, "&#", 2) == 0)
+    const auto& error = document.getLastParseError();
+    return refuse (problem, error.isEmpty() ? juce::String ("it holds no XML element") : "not well-formed XML (" + error + ")");
+}
+
+/** The text of UTF-8 bytes as parseUntrustedUtf8 describes it. */
+std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t size, CharacterReferences references,
+                                             juce::String* problem)
+{
+    if (data == nullptr || size == 0)
+        return refuse (problem, "it is empty");
+
+    auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
     {
-        p += 2;
-        const auto* digits = p;
-        while (std::isdigit ((unsigned char) *p))
-            ++p;
-        return p > digits && *p == ';';
+        bytes += 3;
+        size -= 3;
     }
 
-    return false;
-}
+    // The text ends at a zero byte, where the framework's own reading ends
+    // it (a state block ends with one).
+    if (const auto* zero = std::memchr (bytes, 0, size))
+        size = (size_t) (static_cast<const unsigned char*> (zero) - bytes);
 
-/** True if every '&' starts a reference the framework's parser reads in
-    full.  At a bare '&' it stops reading the start tag without a word, and
-    the element would arrive with only the attributes before it. */
-bool hasOnlyCompleteReferences (const char* p)
-{
-    while ((p = std::strchr (p, '&')) != nullptr)
-    {
-        if (! isReference (p))
-            return false;
-        ++p;
-    }
-    return true;
-}
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return refuse (problem, "it is too large");
 
-/** The characters the framework's parser takes into a name, ASCII only: it
-    decides other letters by the locale, which a scan cannot know. */
-bool isNameCharacter (char c)
-{
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
-}
+    // A zero-terminated copy for the scan, which must never read past the
+    // caller's data; the scan proves every byte UTF-8 before the text
+    // becomes a string.
+    juce::MemoryBlock copy (size + 1, true);
+    copy.copyFrom (bytes, 0, size);
+    const auto* utf8 = static_cast<const char*> (copy.getData());
 
-/** Past the blanks the parser skips (space and tab to carriage return). */
-const char* skipBlanks (const char* p)
-{
-    while (juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
-    return p;
-}
+    if (auto why = findProblem (utf8, size, references); why.isNotEmpty())
+        return refuse (problem, why);
 
-const char* skipName (const char* p)
-{
-    while (isNameCharacter (*p))
-        ++p;
-    return p;
-}
-
-enum class StartTag { opens, closesItself, malformed };
-
-/** Reads the start tag at `p` (just past its '<') in the framework parser's
-    own grammar: a name, then attributes written name="value" or
-    name='value', then '>' or "/>".  Anything else the parser would stop
-    reading at without failing, and read what follows as content that this
-    scan took for part of the tag; so it counts as malformed.  On success
-    `p` ends just past the tag. */
-StartTag readStartTag (const char*& p)
-{
-    auto* end = skipName (p);
-
-    if (end == p)
-        return StartTag::malformed;
-
-    for (p = end;;)
-    {
-        p = skipBlanks (p);
-
-        if (p[0] == '/' && p[1] == '>')
-        {
-            p += 2;
-            return StartTag::closesItself;
-        }
-
-        if (*p == '>')
-        {
-            ++p;
-            return StartTag::opens;
-        }
-
-        end = skipName (p);
-
-        if (end == p)
-            return StartTag::malformed;
-
-        p = skipBlanks (end);
-
-        if (*p != '=')
-            return StartTag::malformed;
-
-        p = skipBlanks (p + 1);
-        const auto quote = *p;
-
-        if (quote != '"' && quote != '\'')
-            return StartTag::malformed;
-
-        // A quoted value may hold any character, '<' and '>' included.  The
-        // parser ends it at the same quote: every '&' must also start a
-        // complete reference (hasOnlyCompleteReferences), which it reads
-        // without stepping past the closing quote.
-        p = std::strchr (p + 1, quote);
-
-        if (p == nullptr)
-            return StartTag::malformed;
-
-        ++p;
-    }
-}
-
-/** True if the markup nests no deeper than maxNestingDepth, declares no
-    document type and holds nothing the framework's parser gets wrong.
-
-    The scan must see the text as the parser does, or markup could hide
-    from it: a comment ends at the first "-->" after its "<!--" (so "<!-->"
-    opens one without closing it), a CDATA section at the first "]]>", and a
-    start tag is read by the parser's own grammar (readStartTag).  The count
-    errs on the high side of the parser's recursion: every start tag that
-    does not close itself opens a level, every end tag closes one, whatever
-    the names.  Unterminated constructs are refused; the parser would refuse
-    them too.  Refused as well, because the parser would half-read them or
-    never return: a malformed start tag, and any processing instruction but
-    the XML declaration at the very start (one followed by text inside an
-    element makes the parser loop for ever).
-*/
-bool hasSafeMarkup (const char* text)
-{
-    int depth = 0;
-    const char* p = text;
-
-    while ((p = std::strchr (p, '<')) != nullptr)
-    {
-        if (std::strncmp (p, "<!--", 4) == 0)
-        {
-            p += 4;
-            if (! skipPast (p, "-->"))
-                return false;
-        }
-        else if (std::strncmp (p, "<![CDATA[", 9) == 0)
-        {
-            p += 9;
-            if (! skipPast (p, "]]>"))
-                return false;
-        }
-        else if (p[1] == '?')
-        {
-            if (p != skipBlanks (text) || std::strncmp (p, "<?xml", 5) != 0 || ! skipPast (p, "?>"))
-                return false;
-        }
-        else if (p[1] == '!')
-        {
-            return false; // a document type or other declaration
-        }
-        else if (p[1] == '/')
-        {
-            depth = juce::jmax (0, depth - 1);
-            if (! skipPast (p, ">"))
-                return false;
-        }
-        else
-        {
-            ++p;
-            const auto tag = readStartTag (p);
-
-            if (tag == StartTag::malformed)
-                return false;
-
-            if (tag == StartTag::opens && ++depth > maxNestingDepth)
-                return false;
-        }
-    }
-
-    return true;
+    return parseScanned (juce::String::fromUTF8 (utf8, (int) size), problem);
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text, juce::String* problem)
 {
-    const auto* utf8 = text.toRawUTF8();
+    // The bytes the string holds, which need not be UTF-8 (the framework
+    // takes what it is given, and counts what it decodes from them).
+    const auto* bytes = text.toRawUTF8();
 
-    if (! hasSafeMarkup (utf8) || ! hasOnlyCompleteReferences (utf8))
-        return nullptr;
+    if (auto why = findProblem (bytes, std::strlen (bytes), CharacterReferences::toXmlCharacters); why.isNotEmpty())
+        return refuse (problem, why);
 
-    return juce::XmlDocument (text).getDocumentElement();
+    return parseScanned (text, problem);
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t size, juce::String* problem)
+{
+    return parseUtf8 (data, size, CharacterReferences::toXmlCharacters, problem);
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int size, juce::String* problem)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || size <= headerSize)
+        return refuse (problem, "it is too short for a state block (" + juce::String (juce::jmax (0, size)) + " bytes)");
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return refuse (problem, "it does not begin as a state block does (with the bytes 56 43 32 21)");
+
+    const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (declaredLength <= 0)
+        return refuse (problem, "its length field says " + juce::String (declaredLength) + " bytes");
+
+    // Version 1.0.0 wrote every character of the preset name that XML does
+    // not allow as a reference to it: a project saved with such a name
+    // restores, and the name loses those characters when it is applied.
+    return parseUtf8 (bytes + headerSize, (size_t) juce::jmin (declaredLength, size - headerSize),
+                      CharacterReferences::asTheParserReadsThem, problem);
 }
 
 double numberOf (const juce::String& attributeText)
@@ -268,49 +157,4 @@ double numberOf (const juce::String& attributeText)
     return attributeText.getDoubleValue();
 }
 
-std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t size)
-{
-    auto* bytes = static_cast<const unsigned char*> (data);
-
-    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-    {
-        bytes += 3;
-        size -= 3;
-    }
-
-    if (size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return nullptr;
-
-    // A zero-terminated copy: decoding a malformed multi-byte sequence at the
-    // very end could otherwise read a few bytes past the caller's data.
-    juce::MemoryBlock copy (size + 1, true);
-    copy.copyFrom (bytes, 0, size);
-    const auto* utf8 = static_cast<const char*> (copy.getData());
-
-    if (! juce::CharPointer_UTF8::isValidString (utf8, (int) size))
-        return nullptr;
-
-    return parseUntrusted (juce::String::fromUTF8 (utf8, (int) size));
-}
-
-std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int size)
-{
-    constexpr juce::uint32 magic = 0x21324356;
-    constexpr int headerSize = 8;
-
-    if (data == nullptr || size <= headerSize)
-        return nullptr;
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
-        return nullptr;
-
-    const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
-
-    if (declaredLength <= 0)
-        return nullptr;
-
-    return parseUntrustedUtf8 (bytes + headerSize, (size_t) juce::jmin (declaredLength, size - headerSize));
-}
 } // namespace kestrune::xml

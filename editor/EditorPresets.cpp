@@ -121,12 +121,53 @@ void KestruneNebulastrideEditor::launchSaveDialog()
 bool KestruneNebulastrideEditor::savePresetAs (const juce::File& chosenFile)
 {
     const auto target = presetmenu::saveTarget (chosenFile);
+
+    // The save dialog asked before replacing the file it was given.  A name
+    // too long for a preset is cut, and ".kpreset" is put on, which can name
+    // another file: one of the user's presets, which is replaced only when
+    // the user says so.
+    if (target.file != chosenFile && target.file.exists())
+    {
+        askBeforeReplacing (target.file, target.name);
+        return false;
+    }
+
+    return writePresetAs (target.file, target.name);
+}
+
+void KestruneNebulastrideEditor::askBeforeReplacing (const juce::File& presetFile, const juce::String& name)
+{
+    // The question the framework's own save dialog asks, in its words.
+    replaceQuestion.reset (getLookAndFeel().createAlertWindow (
+        TRANS ("File already exists"),
+        TRANS ("There's already a file called: FLNM").replace ("FLNM", presetFile.getFullPathName()) + "\n\n"
+            + TRANS ("Are you sure you want to overwrite it?"),
+        TRANS ("Overwrite"), TRANS ("Cancel"), {}, juce::MessageBoxIconType::WarningIcon, 2, this));
+
+    // The first button answers 1, Cancel (and Escape) 0.
+    replaceQuestion->enterModalState (true,
+                                      juce::ModalCallbackFunction::create (
+                                          [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this), presetFile, name] (int answer)
+                                          {
+                                              if (safeThis == nullptr)
+                                                  return;
+
+                                              safeThis->replaceQuestion.reset();
+
+                                              if (answer == 1)
+                                                  safeThis->writePresetAs (presetFile, name);
+                                          }),
+                                      false);
+}
+
+bool KestruneNebulastrideEditor::writePresetAs (const juce::File& presetFile, const juce::String& name)
+{
     const auto previousName = audioProcessor.getPresetName();
 
     // The file records the preset name, so the name is set before writing.
-    audioProcessor.setPresetName (target.name);
+    audioProcessor.setPresetName (name);
 
-    if (savePresetFile (audioProcessor, target.file))
+    if (savePresetFile (audioProcessor, presetFile))
     {
         showPresetName();
         rebuildPresetMenu();
@@ -137,7 +178,7 @@ bool KestruneNebulastrideEditor::savePresetAs (const juce::File& chosenFile)
     audioProcessor.setPresetName (previousName);
     showPresetName();
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save as...",
-                                            "The preset could not be saved to\n" + target.file.getFullPathName(),
+                                            "The preset could not be saved to\n" + presetFile.getFullPathName(),
                                             {}, this);
     return false;
 }

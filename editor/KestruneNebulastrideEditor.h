@@ -45,8 +45,13 @@ public:
         the preset file at position id - 4. */
     void handlePresetMenuResult (int id);
 
-    /** Saves to a file the user chose; on failure the preset name stays as it
-        was and an alert says so. Returns whether the preset was written. */
+    /** Saves to a file the user chose in the save dialog, under the name the
+        preset keeps (cut to 31 characters when longer than 32), into the
+        file of that name.  When that is another file than the chosen one (the
+        dialog asked only about the chosen one) and it exists, the user is
+        asked first whether to replace it; the preset is written when the
+        answer is yes.  On failure the preset name stays as it was and an
+        alert says so.  Returns whether the preset was written now. */
     bool savePresetAs (const juce::File& chosenFile);
 
     /** Loads the preset the previous (-1) or next (+1) arrow goes to. */
@@ -87,6 +92,8 @@ private:
     void rebuildPresetMenu();
     void showPresetMenu();
     void launchSaveDialog();
+    void askBeforeReplacing (const juce::File& presetFile, const juce::String& name);
+    bool writePresetAs (const juce::File& presetFile, const juce::String& name);
     void loadPresetAt (int index);
     void showPresetName();
     void showPresetModifiedMark();
@@ -122,6 +129,7 @@ private:
     juce::String clipboardText;
     juce::File factoryFolder, userFolder, designerFolder;
     std::unique_ptr<juce::FileChooser> saveChooser;
+    std::unique_ptr<juce::AlertWindow> replaceQuestion; // closes with the editor
 
     float uiScale = 1.0f;
     juce::String modeHintText, hintText;

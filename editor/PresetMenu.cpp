@@ -18,64 +18,27 @@ public:
         contents.menu.addItem (names.size(), text, true, false);
     }
 
-    void addPreset (juce::PopupMenu& menu, const juce::File& file)
+    /** Adds the items of a folder's tree, numbering presets as they come. */
+    void addEntries (juce::PopupMenu& menu, const std::vector<MenuEntry>& entries)
     {
-        names.add (file.getFileNameWithoutExtension());
-        contents.presetFiles.add (file);
-        menu.addItem (names.size(), names[names.size() - 1], true, false);
-    }
-
-    /** Lists a folder: its presets, and its sub-folders as sub-menus of
-        presets and of one more level of sub-folders. A folder is looked up
-        by its name without extension, so "Vol.2" lists the folder "Vol". */
-    void listFolder (juce::PopupMenu& menu, const juce::File& folder, bool foldersFirst)
-    {
-        for (const auto& entry : sortedChildren (folder, foldersFirst))
+        for (const auto& entry : entries)
         {
-            if (entry.isDirectory())
+            if (entry.isSubMenu())
             {
-                const auto title = entry.getFileNameWithoutExtension();
-                const auto secondLevel = folder.getChildFile (title);
-
-                if (secondLevel.exists())
-                    menu.addSubMenu (title, listSecondLevel (entry, secondLevel, foldersFirst));
+                juce::PopupMenu subMenu;
+                addEntries (subMenu, entry.entries);
+                menu.addSubMenu (entry.title, subMenu);
             }
-            else if (entry.hasFileExtension (presetExtension))
+            else
             {
-                addPreset (menu, entry);
+                names.add (entry.title);
+                contents.presetFiles.add (entry.file);
+                menu.addItem (names.size(), entry.title, true, false);
             }
         }
     }
 
 private:
-    juce::PopupMenu listSecondLevel (const juce::File& entry, const juce::File& folder, bool foldersFirst)
-    {
-        juce::PopupMenu subMenu;
-
-        for (const auto& child : sortedChildren (folder, foldersFirst))
-        {
-            const auto title = child.getFileNameWithoutExtension();
-            const auto thirdLevel = entry.getChildFile (title);
-
-            if (child.isDirectory() && thirdLevel.exists())
-            {
-                // The deepest level lists presets only; its folders are not entered.
-                juce::PopupMenu innerMenu;
-                for (const auto& file : sortedChildren (thirdLevel, foldersFirst))
-                    if (file.hasFileExtension (presetExtension))
-                        addPreset (innerMenu, file);
-
-                subMenu.addSubMenu (title, innerMenu);
-            }
-            else if (child.hasFileExtension (presetExtension))
-            {
-                addPreset (subMenu, child);
-            }
-        }
-
-        return subMenu;
-    }
-
     Contents& contents;
     juce::StringArray names;
 };
@@ -96,7 +59,7 @@ Contents build (const juce::File& userFolder, const juce::File& factoryFolder, c
     {
         contents.menu.addSeparator();
         contents.menu.addSectionHeader (section.heading);
-        builder.listFolder (contents.menu, folderOfKind[section.kind], section.foldersFirst);
+        builder.addEntries (contents.menu, listFolder (folderOfKind[section.kind], section.foldersFirst));
     }
 
     return contents;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetMenuOrder.h"
+#include "presets/PresetMenuTree.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,8 +24,9 @@ struct Contents
     juce::Array<juce::File> presetFiles;
 };
 
-/** Copy, paste and save-as, then the User, Factory and Designer sections.
-    Folders are entered three levels deep; a missing folder lists nothing. */
+/** Copy, paste and save-as, then the User, Factory and Designer sections,
+    each the tree of its folder (listFolder in presets/PresetMenuTree.h):
+    three levels deep, preset files only; a missing folder lists nothing. */
 Contents build (const juce::File& userFolder, const juce::File& factoryFolder, const juce::File& designerFolder);
 
 /** The index the previous (direction -1) or next (+1) arrow goes to; it wraps

@@ -3,21 +3,19 @@
 #include "presets/PresetFiles.h"
 
 #include "core/KestruneNebulastride.h"
+#include "core/SettingsFileRead.h"
+#include "core/SettingsFileWrite.h"
 #include "core/UntrustedXml.h"
 #include "presets/PresetElement.h"
 
-namespace
-{
-// A preset is well under a kilobyte; a file far larger than that is not one,
-// and is not read into memory to find out.
-constexpr juce::int64 maxPresetFileSize = 1 << 20;
-} // namespace
-
 void loadPresetFile (KestruneNebulastride& processor, const juce::File& presetFile)
 {
+    // Only a regular file of at most a mebibyte is read, without waiting: a
+    // named pipe in a preset folder would otherwise hold the message thread
+    // (and the host's window) until some program writes to it.
     juce::MemoryBlock contents;
 
-    if (! presetFile.existsAsFile() || presetFile.getSize() > maxPresetFileSize || ! presetFile.loadFileAsData (contents))
+    if (kestrune::settingsfile::readRegularFile (presetFile, contents).failed())
         return;
 
     if (const auto element = kestrune::xml::parseUntrustedUtf8 (contents.getData(), contents.getSize()))
@@ -32,9 +30,11 @@ bool savePresetFile (KestruneNebulastride& processor, const juce::File& presetFi
         return false;
 
     // The framework's default text format is the file format: its header,
-    // CR LF line ends, lines wrapped at 60 characters.  It writes a temporary
-    // file and moves it over the target only when complete.
-    if (! createPresetElement (processor)->writeTo (presetFile))
+    // CR LF line ends, lines wrapped at 60 characters.  The user's earlier
+    // preset of that name is replaced only by a file proven complete.
+    const auto text = createPresetElement (processor)->toString().toStdString();
+
+    if (kestrune::settingsfile::replaceWithData (presetFile, text.data(), text.size()).failed())
         return false;
 
     processor.takeSettingsAsPreset();

@@ -9,10 +9,13 @@ class KestruneNebulastride;
 // applies the element as KestruneNebulastride::applyPreset describes; a file
 // that is not a preset of ours changes nothing.
 
-/** Applies a preset file, then lets the delay take its new time at once. */
+/** Applies a preset file, then lets the delay take its new time at once.
+    Only a regular file of at most 1 MiB is read, and never waited for. */
 void loadPresetFile (KestruneNebulastride&, const juce::File& presetFile);
 
 /** Writes the parameters and preset name as a preset file (UTF-8 XML with
     the framework's header, CR LF, lines wrapped at 60 characters),
-    replacing any file there.  False if the file could not be written. */
+    replacing any file there once the new one is written in full
+    (core/SettingsFileWrite.h).  False if the file could not be written; an
+    earlier file of that name is then as it was. */
 bool savePresetFile (KestruneNebulastride&, const juce::File& presetFile);

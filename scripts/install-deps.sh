@@ -35,6 +35,9 @@ packages=(
     clang libclang-rt-14-dev llvm
     # An independent reader of the renderer's WAV output (tests/tools): sox
     sox
+    # An independent XML reader for the preset files the tests save
+    # (tests/presets): libxml2's xmllint
+    libxml2-utils
     # groff typesets the renderer's manual page in its test (-ww: no warning)
     groff-base
     # A virtual display: the editor tests open real windows; xwininfo lists

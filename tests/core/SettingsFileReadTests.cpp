@@ -28,8 +28,10 @@ protected:
         return file;
     }
 
+    // A name of its own: ctest runs the tests in parallel processes, to each
+    // of which the same first unused name would look free.
     const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("settings-file-read", "", false) };
+                                  .getChildFile ("settings-file-read-" + juce::Uuid().toString()) };
 };
 
 /** Reads and expects a refusal whose reason holds `reason`, with nothing read. */

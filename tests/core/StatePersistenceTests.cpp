@@ -1,3 +1,4 @@
+#include "presets/PresetClipboard.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateBlocks.h"
 
@@ -290,5 +291,54 @@ TEST (StatePersistence, HostileValuesAreStoredOrIgnoredAndTheAudioStaysFinite)
         {
             ASSERT_TRUE (std::isfinite (sample));
         }
+    }
+}
+
+TEST (StatePersistence, AProjectSavedWithANameXmlCannotHoldRestoresWithoutThoseCharacters)
+{
+    // Version 1.0.0 kept any name it was given and wrote each character XML
+    // does not allow as a reference to it ("&#27;"), which every other XML
+    // reader refuses.  Such a project must still restore all its settings;
+    // only the name loses those characters.  The block is made as 1.0.0
+    // made it: the framework's writer, given the name as it was held.
+    struct Case
+    {
+        const char* what;
+        std::string heldName, reference, restoredName;
+    };
+
+    const Case cases[] = {
+        { "a terminal colour code", "\x1b[31mred", "&#27;[31mred", "[31mred" },
+        { "a lone surrogate", "a\xed\xa0\x80" "b", "a&#55296;b", "ab" },
+        { "a code point beyond Unicode", "x\xf4\x90\x80\x80", "x&#1114112;", "x" },
+        { "a non-character", "y\xef\xbf\xbf", "y&#65535;", "y" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KestruneNebulastride source;
+        configureEverything (source);
+
+        auto element = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (saveState (source).getData()) + 8));
+        ASSERT_NE (element, nullptr);
+        element->setAttribute ("presetName", juce::String::fromUTF8 (c.heldName.data(), (int) c.heldName.size()));
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*element, block);
+        const auto blockText = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8);
+        ASSERT_TRUE (blockText.contains (juce::String (c.reference))) << blockText;
+
+        KestruneNebulastride restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        auto expected = snapshotOf (source);
+        expected.presetName = juce::String::fromUTF8 (c.restoredName.data(), (int) c.restoredName.size());
+        EXPECT_EQ (snapshotOf (restored), expected);
+
+        // A preset file or clipboard text is an XML document others read too:
+        // there such a reference is refused, and nothing changes.
+        KestruneNebulastride pasted;
+        const auto before = snapshotOf (pasted);
+        loadPresetFromText (pasted, blockText);
+        EXPECT_EQ (snapshotOf (pasted), before);
     }
 }

@@ -1,4 +1,5 @@
 #include "core/UntrustedXml.h"
+#include "support/StateBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,109 @@ TEST (UntrustedXml, NumbersReadAsTheFrameworkReadsThemWithoutOverflow)
     EXPECT_EQ (numberOf ("0e9999999999"), juce::String ("0e999").getDoubleValue()); // as the framework reads it
     EXPECT_TRUE (std::isinf (numberOf ("\v\f+1.25e9999999999"))); // any blank the framework skips
     EXPECT_EQ (numberOf ("1.5.e9999999999"), 1.5); // a second point ends the number
+}
+
+namespace
+{
+/** A preset file's bytes around a value: the text as a file holds it. */
+std::string presetBytes (const std::string& nameValue, const std::string& afterName = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<K presetName=\"" + nameValue + "\"" + afterName + "\r\n   Mix=\"0.1\"/>\r\n";
+}
+
+struct Refusal
+{
+    const char* what;
+    std::string bytes;
+    const char* problem; // what the reason must say, where included
+};
+} // namespace
+
+TEST (UntrustedXml, RefusesWhatXmlRulesOutAndSaysWhatAndWhere)
+{
+    // What XML readers refuse and the framework's parser took: it decoded
+    // the overlong "C0 AF" as '/', kept encoded surrogates and code points
+    // beyond Unicode, expanded references to characters XML does not allow,
+    // and kept both values of a repeated attribute (the first won).
+    const Refusal refusals[] = {
+        { "an overlong '/'", presetBytes ("a\xc0\xaf" "b"), "not UTF-8 at line 3, column 17: the byte C0 is no UTF-8 character" },
+        { "an overlong three-byte form", presetBytes ("\xe0\x80\xaf"), "not UTF-8 at line 3, column 16: the byte E0 is no UTF-8 character" },
+        { "a surrogate in UTF-8", presetBytes ("x\xed\xa0\x80"), "not UTF-8 at line 3, column 17: the byte ED is no UTF-8 character" },
+        { "a code point above U+10FFFF", presetBytes ("\xf4\x90\x80\x80"), "not UTF-8 at line 3, column 16: the byte F4 is no UTF-8 character" },
+        { "a lead byte beyond any code point", presetBytes ("\xf8\x88\x80\x80\x80"), "the byte F8 is no UTF-8 character" },
+        { "a sequence cut short", presetBytes ("\xe2\x82"), "not UTF-8 at line 3, column 16: the bytes E2 82 are no UTF-8 character" },
+        { "a continuation byte alone", presetBytes ("\x80"), "the byte 80 is no UTF-8 character" },
+        { "an escape character", presetBytes ("\x1b[31mred"), "not well-formed XML at line 3, column 16: U+001B is a character XML does not allow" },
+        { "U+FFFE", presetBytes ("\xef\xbf\xbe"), "U+FFFE is a character XML does not allow" },
+        { "a reference to an escape", presetBytes ("&#27;[31mred"), "at line 3, column 16: \"&#27;\" stands for U+001B, a character XML does not allow" },
+        { "a hexadecimal one", presetBytes ("&#x1b;"), "\"&#x1b;\" stands for U+001B" },
+        { "a reference to a lone surrogate", presetBytes ("&#55296;"), "\"&#55296;\" stands for U+D800" },
+        { "a reference to U+FFFF", presetBytes ("&#xFFFF;"), "\"&#xFFFF;\" stands for U+FFFF" },
+        { "a reference beyond Unicode", presetBytes ("&#1114112;"), "\"&#1114112;\" stands for U+110000" },
+        { "a reference past 32 bits", presetBytes ("&#99999999999;"), "\"&#99999999999;\" stands for U+174876E7FF" },
+        { "a reference to nothing", presetBytes ("&#0;"), "\"&#0;\" stands for U+0000" },
+        { "more digits than the parser reads", presetBytes ("&#0000000000065;"), "a character reference has more digits than any character needs" },
+        { "an attribute given twice", presetBytes ("a", " Mix=\"0.9\""), "not well-formed XML at line 4, column 4: the attribute \"Mix\" is given a second time" },
+        { "a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE K>\n<K/>", "it declares a document type (at line 2, column 1)" },
+        { "a root element never closed", "\n\n  <K Mix=\"0.1\"><a/>\n", "not well-formed XML at line 3, column 3: this element is never closed" },
+        { "text before the element", "Mix=0.1 <K/>", "not well-formed XML at line 1, column 1: there is text before the first element" },
+        { "an element that nests too deep", "<K>" + nested (maxNestingDepth).toStdString() + "</K>", "nest deeper than 64 levels (at line 1, column 624)" },
+        { "nothing", "", "it is empty" },
+        { "blanks only", " \r\n", "it holds no XML element" },
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        juce::String problem;
+        EXPECT_EQ (kestrune::xml::parseUntrustedUtf8 (refusal.bytes.data(), refusal.bytes.size(), &problem), nullptr) << refusal.what;
+        EXPECT_TRUE (problem.contains (refusal.problem)) << refusal.what << ": " << problem;
+        EXPECT_FALSE (problem.containsAnyOf ("\r\n")) << refusal.what << ": one line";
+
+        // The same text pasted: a string, which holds the very bytes it is made from.
+        const auto pasted = juce::String::fromUTF8 (refusal.bytes.data(), (int) refusal.bytes.size());
+        ASSERT_EQ (std::string (pasted.toRawUTF8()), refusal.bytes) << refusal.what;
+        EXPECT_EQ (parseUntrusted (pasted), nullptr) << refusal.what;
+    }
+}
+
+TEST (UntrustedXml, EveryCharacterXmlAllowsIsRead)
+{
+    // Tab, line feed and carriage return as references, the last code points
+    // before each gap, the highest one, in UTF-8 and as references; the
+    // same attribute name in other letters is another attribute.
+    const std::string bytes = presetBytes ("&#9;&#10;&#13;\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbd\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"
+                                           "&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#1114111;\xc2\x85",
+                                           " mix=\"0.9\"");
+    juce::String problem;
+    const auto element = kestrune::xml::parseUntrustedUtf8 (bytes.data(), bytes.size(), &problem);
+    ASSERT_NE (element, nullptr) << problem;
+    EXPECT_EQ (problem, "");
+
+    const juce::juce_wchar expected[] = { 9, 10, 13, 0xd7ff, 0xe000, 0xfffd, 0x1f600, 0x10ffff,
+                                          0xd7ff, 0xe000, 0xfffd, 0x10000, 0x10ffff, 0x85, 0 };
+    EXPECT_EQ (element->getStringAttribute ("presetName"), juce::String (juce::CharPointer_UTF32 (expected)));
+    EXPECT_EQ (element->getStringAttribute ("Mix"), "0.1");
+    EXPECT_EQ (element->getStringAttribute ("mix"), "0.9");
+}
+
+TEST (UntrustedXml, AStateBlockTakesReferencesAsVersion100WroteThem)
+{
+    // Version 1.0.0 wrote a preset name's characters that XML does not allow
+    // as references to them: a project saved so must still restore.  What
+    // no version wrote stays refused there too.
+    for (const auto* name : { "&#27;[31mred", "&#55296;", "&#1114112;", "&#99999999999;", "&#xFFFE;" })
+    {
+        const auto state = kestrune::testing::binaryOf (std::string ("<K presetName=\"") + name + "\" Mix=\"0.1\"/>");
+        juce::String problem;
+        EXPECT_NE (kestrune::xml::parseUntrustedBinary (state.getData(), (int) state.getSize(), &problem), nullptr) << name << ": " << problem;
+    }
+
+    for (const auto& refused : { std::string ("<K presetName=\"\xc0\xaf\"/>"), std::string ("<K Mix=\"0.1\" Mix=\"0.2\"/>"),
+                                 std::string ("<K presetName=\"\x1b\"/>") })
+    {
+        const auto state = kestrune::testing::binaryOf (refused);
+        juce::String problem;
+        EXPECT_EQ (kestrune::xml::parseUntrustedBinary (state.getData(), (int) state.getSize(), &problem), nullptr) << refused;
+        EXPECT_NE (problem, "") << refused;
+    }
 }

@@ -5,6 +5,7 @@
 #include "presets/PresetClipboard.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetFolders.h"
+#include "support/SpecialFiles.h"
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -38,6 +39,22 @@ juce::File freshUserFolder()
     user.deleteRecursively();
     user.createDirectory();
     return user;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+    return bytes;
+}
+
+/** The settings a preset changes, to see whether anything was loaded. */
+std::vector<float> settingsOf (KestruneNebulastride& processor)
+{
+    std::vector<float> values;
+    for (int index = 0; index < numParameters; ++index)
+        values.push_back (processor.getParameter (index));
+    return values;
 }
 
 std::vector<juce::AlertWindow*> openAlerts()
@@ -234,4 +251,164 @@ TEST (EditorPresets, TheSaveDialogTakesTypingInItsNameField)
 
     dialog->exitModalState (0);
     deliverPendingMessages();
+}
+
+TEST (EditorPresets, WhatIsNoRegularFileIsNeitherListedNorWaitedFor)
+{
+    // Stepping onto a named pipe once held the message thread, and with it
+    // the host's window, until some program wrote into the pipe; /dev/zero
+    // would be read until memory ran out.  The menu lists neither, nor a
+    // socket; and a preset that turns into a pipe after the menu was built
+    // is refused when it is loaded, at once.
+    const auto user = freshUserFolder();
+    KestruneNebulastride writer;
+    writePreset (writer, user.getChildFile ("a.kpreset"), "Amber hall", 0.7f);
+    writePreset (writer, user.getChildFile ("b.kpreset"), "Bright room", 0.2f);
+    makeNamedPipe (user.getChildFile ("pipe.kpreset"));
+    makeSocket (user.getChildFile ("socket.kpreset"));
+    makeLink (user.getChildFile ("zero.kpreset"), "/dev/zero");
+
+    OpenEditor open;
+    auto& editor = *open.editor;
+    const auto listed = editor.getPresetFiles();
+    ASSERT_GE (listed.size(), 2);
+    EXPECT_EQ (listed[0], user.getChildFile ("a.kpreset"));
+    EXPECT_EQ (listed[1], user.getChildFile ("b.kpreset"));
+
+    for (const auto* name : { "pipe.kpreset", "socket.kpreset", "zero.kpreset" })
+        EXPECT_FALSE (listed.contains (user.getChildFile (name))) << name;
+
+    // Round and round the whole list: every step loads a real preset.
+    {
+        const PipeWaitWatch watch (user.getChildFile ("pipe.kpreset"));
+        for (int step = 0; step < listed.size() + 2; ++step)
+        {
+            open.click (editor.getNextButton());
+            EXPECT_TRUE (listed[editor.getPresetIndex()].existsAsFile());
+        }
+        open.click (editor.getPreviousButton());
+        EXPECT_FALSE (watch.someoneWaited()) << "a step waited on the named pipe";
+    }
+
+    // b.kpreset becomes a pipe after the menu was built: loading it returns
+    // at once and changes nothing.
+    editor.handlePresetMenuResult (presetmenu::firstPresetId);
+    EXPECT_EQ (editor.getPresetButton().getButtonText(), "Amber hall");
+    const auto before = settingsOf (open.processor);
+    const auto swapped = user.getChildFile ("b.kpreset");
+    ASSERT_TRUE (swapped.deleteFile());
+    makeNamedPipe (swapped);
+    {
+        const PipeWaitWatch watch (swapped);
+        editor.handlePresetMenuResult (presetmenu::firstPresetId + 1);
+        EXPECT_FALSE (watch.someoneWaited()) << "loading waited on the named pipe";
+    }
+    EXPECT_EQ (settingsOf (open.processor), before);
+    EXPECT_EQ (editor.getPresetButton().getButtonText(), "Amber hall");
+}
+
+TEST (EditorPresets, SaveAsAsksBeforeReplacingThePresetALongNameIsCutTo)
+{
+    // The save dialog asks before replacing the file it was given; a name
+    // longer than 32 characters is cut to 31, and ".kpreset" is put on, which
+    // names another file.  When that one exists, the same question is
+    // asked before it is replaced; no answer, no change.
+    struct Case
+    {
+        const char* what;
+        juce::String typed, savedAs;
+    };
+
+    const juce::String fortyThree ("A forty-three character name for the preset");
+    const Case cases[] = {
+        { "a name cut to 31 characters", fortyThree + ".kpreset", fortyThree.substring (0, 31) },
+        { "a name typed without its extension", "Warm hall", "Warm hall" },
+        { "a cut name in other letters than the extension", fortyThree + ".KPRESET", fortyThree.substring (0, 31) },
+    };
+    ASSERT_EQ (fortyThree.length(), 43);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (const bool replace : { false, true })
+        {
+            const auto user = freshUserFolder();
+            KestruneNebulastride writer;
+            const auto existing = writePreset (writer, user.getChildFile (c.savedAs + ".kpreset"), "The user's own", 0.9f);
+            const auto earlier = bytesOf (existing);
+
+            OpenEditor open;
+            auto& editor = *open.editor;
+            const auto filesBefore = editor.getPresetFiles();
+            open.processor.setParameter (feedbackIndex, 0.1f);
+
+            EXPECT_FALSE (editor.savePresetAs (user.getChildFile (c.typed))) << "nothing is written before the answer";
+            EXPECT_TRUE (bytesOf (existing) == earlier);
+
+            deliverPendingMessages();
+            const auto alerts = openAlerts();
+            ASSERT_EQ (alerts.size(), 1u) << "the user is asked";
+            EXPECT_EQ (alerts.front()->getName(), "File already exists");
+            EXPECT_TRUE (alerts.front()->isCurrentlyModal());
+            alerts.front()->exitModalState (replace ? 1 : 0);
+            deliverPendingMessages();
+            EXPECT_TRUE (openAlerts().empty());
+
+            EXPECT_EQ (bytesOf (existing) == earlier, ! replace);
+            EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), 1) << "no other file is written";
+
+            if (replace)
+            {
+                EXPECT_EQ (open.processor.getPresetName(), c.savedAs);
+                EXPECT_TRUE (existing.loadFileAsString().contains ("Feedback=\"0.1"));
+            }
+            else
+            {
+                EXPECT_EQ (open.processor.getPresetName(), "Default") << "declined, the preset keeps its name";
+                EXPECT_EQ (editor.getPresetFiles(), filesBefore);
+            }
+
+            EXPECT_EQ (editor.getPresetButton().getButtonText(), open.processor.getPresetName());
+        }
+    }
+}
+
+TEST (EditorPresets, AQuestionOpenWhenTheEditorClosesWritesNothing)
+{
+    const auto user = freshUserFolder();
+    KestruneNebulastride writer;
+    const auto existing = writePreset (writer, user.getChildFile ("Warm hall.kpreset"), "The user's own", 0.9f);
+    const auto earlier = bytesOf (existing);
+
+    OpenEditor open;
+    EXPECT_FALSE (open.editor->savePresetAs (user.getChildFile ("Warm hall")));
+    deliverPendingMessages();
+    ASSERT_EQ (openAlerts().size(), 1u);
+
+    open.editor = nullptr;
+    deliverPendingMessages();
+    EXPECT_TRUE (openAlerts().empty()) << "the question closes with the editor";
+    EXPECT_TRUE (bytesOf (existing) == earlier);
+    EXPECT_EQ (open.processor.getPresetName(), "Default");
+}
+
+TEST (EditorPresets, SaveAsKeepsOnlyWhatXmlAllowsInTheName)
+{
+    // A file name may hold what XML does not (on Linux, any byte but '/'):
+    // the preset keeps the name without it, and its file stays readable XML.
+    const auto user = freshUserFolder();
+    OpenEditor open;
+    const auto typed = juce::String::fromUTF8 ("Dark\x1b[1m hall\x7f \xc3\xa4");
+    const auto file = user.getChildFile (typed + ".kpreset");
+
+    ASSERT_TRUE (open.editor->savePresetAs (file));
+    EXPECT_TRUE (file.existsAsFile()) << "the file keeps the name it was given";
+    EXPECT_EQ (open.processor.getPresetName(), juce::String::fromUTF8 ("Dark[1m hall\x7f \xc3\xa4"));
+    EXPECT_EQ (open.editor->getPresetButton().getButtonText(), open.processor.getPresetName());
+    EXPECT_FALSE (file.loadFileAsString().contains ("&#27;"));
+
+    KestruneNebulastride loaded;
+    loadPresetFile (loaded, file);
+    EXPECT_EQ (loaded.getPresetName(), open.processor.getPresetName());
 }

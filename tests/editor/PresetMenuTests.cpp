@@ -1,5 +1,6 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/PresetMenu.h"
+#include "support/SpecialFiles.h"
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -125,6 +126,33 @@ TEST (PresetMenu, SectionsListTheirFoldersInOrder)
             presetItems += line.contains ("#") ? 1 : 0;
         EXPECT_EQ (contents.presetFiles.size(), presetItems) << c.what;
     }
+}
+
+TEST (PresetMenu, OnlyRegularFilesAreListedAsPresetsAtEveryLevel)
+{
+    // A named pipe would hold whoever loads it until some program writes,
+    // /dev/zero never ends, a socket cannot be read at all: none is a preset,
+    // at any of the three levels.  A link to a preset is one.
+    PresetTree tree;
+    tree.root.touch ("User/a.kpreset", "<KestruneNebulastride/>");
+    tree.root.touch ("User/Pads/b.kpreset");
+    tree.root.touch ("User/Pads/Deep/c.kpreset");
+    tree.root.touch ("User/Pads/Folder.kpreset/inside.kpreset");
+    makeNamedPipe (tree.user.getChildFile ("pipe.kpreset"));
+    makeSocket (tree.user.getChildFile ("socket.kpreset"));
+    makeLink (tree.user.getChildFile ("zero.kpreset"), "/dev/zero");
+    makeLink (tree.user.getChildFile ("dangling.kpreset"), "/nonexistent/kestrune.kpreset");
+    makeLink (tree.user.getChildFile ("linked.kpreset"), "a.kpreset");
+    makeNamedPipe (tree.user.getChildFile ("Pads/pipe.kpreset"));
+    makeLink (tree.user.getChildFile ("Pads/Deep/zero.kpreset"), "/dev/zero");
+    makeSocket (tree.user.getChildFile ("Pads/Deep/socket.kpreset"));
+
+    const auto contents = tree.build();
+    const auto lines = section (describe (contents.menu), "USER PRESETS:");
+    EXPECT_EQ (lines, (juce::StringArray { "[Pads]", "  [Deep]", "    c #4", "  b #5", "a #6", "linked #7" }))
+        << lines.joinIntoString ("\n");
+    EXPECT_EQ (relativePaths (contents.presetFiles, tree.root.folder),
+               (juce::StringArray { "User/Pads/Deep/c.kpreset", "User/Pads/b.kpreset", "User/a.kpreset", "User/linked.kpreset" }));
 }
 
 TEST (PresetMenu, FileListFollowsTheMenuOrder)

@@ -44,6 +44,9 @@ void expectCompletePreset (const juce::String& text, const ParameterSnapshot& be
 
     const auto expectedName = element->getStringAttribute (stateElement::presetName);
 
+    if (! holdsOnlyXmlCharacters (after.presetName))
+        fail ("the pasted preset name \"" + after.presetName + "\" holds a character XML does not allow");
+
     if (after.presetName != expectedName)
         fail ("the pasted preset name is \"" + after.presetName + "\", the text says \"" + expectedName + "\"");
 
@@ -82,11 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static ProcessorUnderFuzz processor;
 
-    // Clipboard text reaches the processor as a string, which is never
-    // malformed UTF-8; how such bytes decode is the framework's business.
+    // Clipboard text reaches the processor as a string, which holds the very
+    // bytes it was made from, UTF-8 or not: the reader must refuse those
+    // that are not.
     const auto* bytes = reinterpret_cast<const char*> (data);
 
-    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
     const auto text = juce::String::fromUTF8 (bytes, (int) size);

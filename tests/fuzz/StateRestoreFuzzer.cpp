@@ -8,6 +8,7 @@
 
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
+#include "core/XmlCharacters.h"
 
 #include <cmath>
 #include <optional>
@@ -57,7 +58,12 @@ void expectCompleteRestore (const uint8_t* data, size_t size, const ParameterSna
         fail ("a state that is not one complete \"" + juce::String (stateElement::tag)
               + "\" element changed the settings to: " + after.describe());
 
-    const auto expectedName = element->getStringAttribute (stateElement::presetName);
+    // A name that 1.0.0 saved with characters XML does not allow restores
+    // without them.
+    const auto expectedName = xmltext::withOnlyXmlCharacters (element->getStringAttribute (stateElement::presetName));
+
+    if (! holdsOnlyXmlCharacters (after.presetName))
+        fail ("the restored preset name \"" + after.presetName + "\" holds a character XML does not allow");
 
     if (after.presetName != expectedName)
         fail ("the restored preset name is \"" + after.presetName + "\", the state says \"" + expectedName + "\"");

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -294,4 +298,127 @@ TEST_F (PresetFileTest, AFailedSaveIsReportedAndLeavesNoFile)
     const auto file = fileWith ("Old.kpreset", "old");
     EXPECT_TRUE (savePresetFile (processor, file));
     EXPECT_TRUE (file.loadFileAsString().contains ("presetName=\"Default\""));
+}
+
+namespace
+{
+/** Whether an independent XML reader (libxml2's xmllint) takes the file. */
+bool xmllintAccepts (const juce::File& file, juce::String& complaint)
+{
+    juce::ChildProcess xmllint;
+    if (! xmllint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }, juce::ChildProcess::wantStdErr))
+    {
+        complaint = "xmllint (libxml2-utils) cannot be started";
+        return false;
+    }
+    complaint = xmllint.readAllProcessOutput();
+    return xmllint.waitForProcessToFinish (30000) && xmllint.getExitCode() == 0;
+}
+
+juce::String fromBytes (const std::string& bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+} // namespace
+
+TEST_F (PresetFileTest, PresetNamesKeepEveryCharacterXmlAllowsAndNoOther)
+{
+    // A name reaches the processor from the save dialog, the renderer's
+    // --preset-name, a state, a preset or pasted text; whatever it held,
+    // the preset file it is saved in must be XML that any reader takes.
+    struct Case
+    {
+        const char* what;
+        std::string given, kept;
+    };
+
+    const Case cases[] = {
+        { "a terminal colour code", "\x1b[31mred\x1b[0m", "[31mred[0m" },
+        { "control characters", std::string ("a\x01\x08\x0b\x0c\x0e\x1f" "b"), "ab" },
+        { "a lone surrogate in UTF-8", "a\xed\xa0\x80" "b", "ab" },
+        { "an overlong '/'", "a\xc0\xaf" "b", "ab" },
+        { "a code point beyond Unicode", "x\xf4\x90\x80\x80y", "xy" },
+        { "bytes that are no UTF-8", "Caf\xe9 \xff\xfe", "Caf " },
+        { "the two non-characters", "u\xef\xbf\xbe\xef\xbf\xbfv", "uv" },
+        { "tabs, line ends and every other character", "Tab\there\nCR\r \x7f \xc2\x85 Sp\xc3\xa4t \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
+          "Tab\there\nCR\r \x7f \xc2\x85 Sp\xc3\xa4t \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KestruneNebulastride source;
+        source.setPresetName (fromBytes (c.given));
+        EXPECT_EQ (std::string (source.getPresetName().toRawUTF8()), c.kept);
+
+        const auto file = folder.getChildFile ("Named.kpreset");
+        ASSERT_TRUE (savePresetFile (source, file));
+        juce::String complaint;
+        EXPECT_TRUE (xmllintAccepts (file, complaint)) << complaint;
+
+        // Every way back gives the name as it was kept.
+        KestruneNebulastride fromFile, fromText, fromState;
+        loadPresetFile (fromFile, file);
+        loadPresetFromText (fromText, getPresetAsText (source));
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        fromState.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (auto* restored : { &fromFile, &fromText, &fromState })
+            EXPECT_EQ (std::string (restored->getPresetName().toRawUTF8()), c.kept);
+    }
+}
+
+TEST_F (PresetFileTest, AFullDiskLeavesTheEarlierPresetAsItWas)
+{
+    // A file system of 64 KiB, filled up: a write may then take part of its
+    // bytes and report no error (the framework's file stream let that pass
+    // and renamed the short file over the user's preset).
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system to fill up needs root";
+
+    const auto disk = folder.getChildFile ("disk");
+    ASSERT_TRUE (disk.createDirectory());
+    const auto diskPath = disk.getFullPathName().toStdString();
+
+    if (::mount ("tmpfs", diskPath.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror (errno);
+
+    struct Unmount
+    {
+        std::string path;
+        ~Unmount() { ::umount2 (path.c_str(), MNT_DETACH); }
+    } unmount { diskPath };
+
+    KestruneNebulastride owner;
+    owner.setPresetName ("Mine");
+    const auto preset = disk.getChildFile ("Mine.kpreset");
+    ASSERT_TRUE (savePresetFile (owner, preset));
+    const auto earlier = preset.loadFileAsString();
+
+    // Everything else the disk holds goes to a filler file.
+    const auto fillerPath = disk.getChildFile ("filler").getFullPathName().toStdString();
+    const auto filler = ::open (fillerPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE (filler, 0);
+    const std::vector<char> page (4096, 'f');
+    off_t filled = 0;
+    while (::write (filler, page.data(), page.size()) == (ssize_t) page.size())
+        filled += (off_t) page.size();
+
+    // A long name makes the preset longer than the page that may be left.
+    KestruneNebulastride processor;
+    processor.setPresetName (juce::String::repeatedString ("x", 6000));
+
+    for (const bool onePageLeft : { false, true })
+    {
+        SCOPED_TRACE (onePageLeft ? "one page left" : "the disk full");
+        ASSERT_EQ (::ftruncate (filler, onePageLeft ? filled - (off_t) page.size() : filled), 0);
+
+        EXPECT_FALSE (savePresetFile (processor, preset));
+        EXPECT_EQ (preset.loadFileAsString(), earlier);
+        EXPECT_EQ (disk.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 2);
+        EXPECT_EQ (disk.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "no temporary file is left";
+    }
+
+    ::close (filler);
 }

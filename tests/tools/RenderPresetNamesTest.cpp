@@ -7,6 +7,7 @@
 
 #include "editor/PresetMenu.h"
 #include "presets/PresetFolders.h"
+#include "support/SpecialFiles.h"
 
 namespace
 {
@@ -62,6 +63,25 @@ protected:
     juce::File factory, user, designer;
 };
 
+/** The preset items of a menu as --list-presets prints them: kind (from the
+    section heading), the titles of the sub-menus they are in, name, file. */
+void listMenu (const juce::PopupMenu& menu, const juce::Array<juce::File>& presetFiles, juce::String& kind,
+               const juce::String& subMenus, std::vector<std::string>& lines)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSectionHeader)
+            kind = item.text.startsWith ("USER") ? "User" : item.text.startsWith ("KESTRUNE") ? "Factory" : "Designer";
+        else if (item.subMenu != nullptr)
+            listMenu (*item.subMenu, presetFiles, kind, subMenus + (subMenus.isEmpty() ? "" : "/") + item.text, lines);
+        else if (item.itemID >= kestrune::presetmenu::firstPresetId)
+            lines.push_back ((kind + "\t" + subMenus + "\t" + item.text + "\t"
+                              + presetFiles[item.itemID - kestrune::presetmenu::firstPresetId].getFullPathName()).toStdString());
+    }
+}
+
 std::vector<std::string> linesOf (const std::string& text)
 {
     juce::StringArray lines;
@@ -105,6 +125,37 @@ TEST_F (RenderPresetNamesTest, ListsEveryInstalledPresetInTheMenusOrder)
     EXPECT_EQ (lines[3].rfind ("Factory\tAmbient Pads\t", 0), 0u) << lines[3];
     EXPECT_EQ (lines[lines.size() - 2], "Designer\tAlpha\tPad\t" + designer.getChildFile ("Alpha/Pad.kpreset").getFullPathName().toStdString());
     EXPECT_EQ (lines.back(), "Designer\t\tZeta\t" + designer.getChildFile ("Zeta.kpreset").getFullPathName().toStdString());
+}
+
+TEST_F (RenderPresetNamesTest, ListsExactlyWhatTheMenuShows)
+{
+    // Folders four levels deep, where the menu stops at three; a folder "Vol.2",
+    // which the menu looks up as "Vol"; what is no regular file, which the
+    // menu never lists.
+    const auto preset = user.getChildFile ("My Hall.kpreset");
+    for (const auto* path : { "Deep/one.kpreset", "Deep/Two/two.kpreset", "Deep/Two/Three/three.kpreset",
+                              "Deep/Two/Three/Four/four.kpreset", "Vol.2/hidden.kpreset", "Vol/shown.kpreset" })
+    {
+        ASSERT_TRUE (user.getChildFile (path).getParentDirectory().createDirectory());
+        ASSERT_TRUE (preset.copyFileTo (user.getChildFile (path)));
+    }
+    kestrune::testing::makeNamedPipe (user.getChildFile ("pipe.kpreset"));
+    kestrune::testing::makeLink (designer.getChildFile ("Alpha/zero.kpreset"), "/dev/zero");
+
+    const auto run = runWithPresetFolders ({ "--list-presets" });
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+
+    const auto menu = kestrune::presetmenu::build (user, factory, designer);
+    std::vector<std::string> shown;
+    juce::String kind;
+    listMenu (menu.menu, menu.presetFiles, kind, {}, shown);
+    EXPECT_EQ (linesOf (run.standardOutput), shown) << run.standardOutput;
+
+    const auto listing = juce::String (run.standardOutput);
+    EXPECT_TRUE (listing.contains ("User\tDeep/Two\ttwo\t")) << listing;
+    EXPECT_TRUE (listing.contains ("User\tVol\tshown\t")) << "Vol.2 lists Vol: " << listing;
+    for (const auto* hidden : { "three", "four", "hidden", "pipe", "zero" })
+        EXPECT_FALSE (listing.contains (juce::String ("\t") + hidden + "\t")) << hidden;
 }
 
 TEST_F (RenderPresetNamesTest, FindsAnInstalledPresetByItsName)

@@ -4,31 +4,23 @@
 
 #include "presets/PresetFolders.h"
 #include "presets/PresetMenuOrder.h"
+#include "presets/PresetMenuTree.h"
 
 namespace PresetLibrary
 {
 namespace
 {
-// Deeper than any library is sorted; a folder linked into itself ends here.
-constexpr int maximumDepth = 16;
-
-void collect (const juce::File& folder, const juce::String& kind, const juce::String& subFolder, bool foldersFirst, int depth,
+/** The presets of a folder's menu tree in menu order, each with the titles
+    of the sub-menus it is in. */
+void collect (const std::vector<kestrune::presetmenu::MenuEntry>& entries, const juce::String& kind, const juce::String& subFolder,
               std::vector<Preset>& presets)
 {
-    using namespace kestrune::presetmenu;
-
-    for (const auto& entry : sortedChildren (folder, foldersFirst))
+    for (const auto& entry : entries)
     {
-        if (entry.isDirectory())
-        {
-            if (depth < maximumDepth)
-                collect (entry, kind, subFolder + (subFolder.isEmpty() ? "" : "/") + entry.getFileName(), foldersFirst, depth + 1,
-                         presets);
-        }
-        else if (entry.hasFileExtension (presetExtension))
-        {
-            presets.push_back ({ kind, subFolder, entry.getFileNameWithoutExtension(), entry });
-        }
+        if (entry.isSubMenu())
+            collect (entry.entries, kind, subFolder + (subFolder.isEmpty() ? "" : "/") + entry.title, presets);
+        else
+            presets.push_back ({ kind, subFolder, entry.title, entry.file });
     }
 }
 
@@ -72,7 +64,8 @@ std::vector<Preset> list (const juce::File& factoryFolder, const juce::File& use
 
     for (const auto& section : kestrune::presetmenu::sections)
         if (folderOfKind[section.kind] != juce::File())
-            collect (folderOfKind[section.kind], kestrune::presetFolders::kindNames[section.kind], {}, section.foldersFirst, 0, presets);
+            collect (kestrune::presetmenu::listFolder (folderOfKind[section.kind], section.foldersFirst),
+                     kestrune::presetFolders::kindNames[section.kind], {}, presets);
 
     return presets;
 }

@@ -12,7 +12,7 @@ namespace PresetLibrary
 struct Preset
 {
     juce::String kind;      // "User", "Factory" or "Designer"
-    juce::String subFolder; // below the kind's folder, '/' between levels; empty at its top
+    juce::String subFolder; // the sub-menus it is in, '/' between levels; empty at the section's top
     juce::String name;      // the file's name without ".kpreset", as the menu shows it
     juce::File file;
 
@@ -20,10 +20,11 @@ struct Preset
     juce::String folder() const;
 };
 
-/** Every preset below the folders of the three kinds (in presetFolder's
-    kind order: Factory, User, Designer), in the order of the plug-in's
-    preset menu: the User, Factory and Designer sections, each sorted as the
-    menu sorts it (presets/PresetMenuOrder.h), through sub-folders at any depth. */
+/** Every preset that the plug-in's preset menu offers for the folders of
+    the three kinds (in presetFolder's kind order: Factory, User, Designer),
+    in the menu's order: the User, Factory and Designer sections, each the
+    menu's tree of its folder (presets/PresetMenuTree.h), so no more and no
+    fewer presets than the menu shows, under the same sub-menus. */
 std::vector<Preset> list (const juce::File& factoryFolder, const juce::File& userFolder, const juce::File& designerFolder);
 
 /** The same for the folders the plug-in itself reads. */

@@ -1,6 +1,7 @@
 #include "RenderLoop.h"
 
 #include "FixedTempoPlayHead.h"
+#include "Quoted.h"
 #include "SettingWarnings.h"
 
 #include "core/StateElement.h"
@@ -107,7 +108,18 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
     }
 
     if (settings.presetName)
-        processor.setPresetName (juce::String (*settings.presetName));
+    {
+        // The bytes as given (the framework's string from a std::string
+        // would end at the first byte that is no UTF-8): the processor
+        // leaves out what is no UTF-8 character and what XML does not allow,
+        // and the user hears of it.
+        const auto& given = *settings.presetName;
+        processor.setPresetName (juce::String::fromUTF8 (given.data(), (int) given.size()));
+
+        if (processor.getPresetName().toStdString() != given)
+            tell ({ "warning: --preset-name: characters that a preset name cannot hold (control characters, or bytes that are "
+                    "no UTF-8 character) were left out: the name is " + quoted (processor.getPresetName()) });
+    }
 
     for (const auto& assignment : settings.assignments)
     {

@@ -20,6 +20,19 @@ juce::Result readFile (const juce::File& file, const juce::String& what, juce::M
 
     return juce::Result::ok();
 }
+
+/** Why a parsed document is not one of ours (the reader's problem, or
+    another root element), or nothing if it is. */
+juce::String whyNotOurs (const juce::XmlElement* element, const juce::String& problem)
+{
+    if (element == nullptr)
+        return problem;
+
+    if (! kestrune::stateElement::isOwnElement (*element))
+        return "its root element is <" + element->getTagName() + ">, not <" + kestrune::stateElement::tag + ">";
+
+    return {};
+}
 } // namespace
 
 namespace SettingsFiles
@@ -31,10 +44,11 @@ juce::Result readState (const juce::File& file, std::vector<char>& block)
     if (auto read = readFile (file, "state", bytes); read.failed())
         return read;
 
-    const auto element = kestrune::xml::parseUntrustedBinary (bytes.getData(), (int) bytes.getSize());
+    juce::String problem;
+    const auto element = kestrune::xml::parseUntrustedBinary (bytes.getData(), (int) bytes.getSize(), &problem);
 
-    if (element == nullptr || ! kestrune::stateElement::isOwnElement (*element))
-        return juce::Result::fail (quoted (file) + " is not a saved " + kestrune::stateElement::tag + " state");
+    if (auto why = whyNotOurs (element.get(), problem); why.isNotEmpty())
+        return juce::Result::fail (quoted (file) + " is not a saved " + kestrune::stateElement::tag + " state: " + why);
 
     const auto* begin = static_cast<const char*> (bytes.getData());
     block.assign (begin, begin + bytes.getSize());
@@ -55,10 +69,11 @@ juce::Result checkPreset (const juce::File& file)
     if (auto read = readFile (file, "preset", bytes); read.failed())
         return read;
 
-    const auto element = kestrune::xml::parseUntrustedUtf8 (bytes.getData(), bytes.getSize());
+    juce::String problem;
+    const auto element = kestrune::xml::parseUntrustedUtf8 (bytes.getData(), bytes.getSize(), &problem);
 
-    if (element == nullptr || ! kestrune::stateElement::isOwnElement (*element))
-        return juce::Result::fail (quoted (file) + " is not a " + kestrune::stateElement::tag + " preset");
+    if (auto why = whyNotOurs (element.get(), problem); why.isNotEmpty())
+        return juce::Result::fail (quoted (file) + " is not a " + kestrune::stateElement::tag + " preset: " + why);
 
     return juce::Result::ok();
 }
