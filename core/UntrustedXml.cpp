@@ -33,8 +33,7 @@ std::unique_ptr<juce::XmlElement> parseScanned (const juce::String& text, juce::
 }
 
 /** The text of UTF-8 bytes as parseUntrustedUtf8 describes it. */
-std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t size, CharacterReferences references,
-                                             juce::String* problem)
+std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t size, juce::String* problem)
 {
     if (data == nullptr || size == 0)
         return refuse (problem, "it is empty");
@@ -62,7 +61,7 @@ std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t size, Char
     copy.copyFrom (bytes, 0, size);
     const auto* utf8 = static_cast<const char*> (copy.getData());
 
-    if (auto why = findProblem (utf8, size, references); why.isNotEmpty())
+    if (auto why = findProblem (utf8, size); why.isNotEmpty())
         return refuse (problem, why);
 
     return parseScanned (juce::String::fromUTF8 (utf8, (int) size), problem);
@@ -75,7 +74,7 @@ std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text, juce
     // takes what it is given, and counts what it decodes from them).
     const auto* bytes = text.toRawUTF8();
 
-    if (auto why = findProblem (bytes, std::strlen (bytes), CharacterReferences::toXmlCharacters); why.isNotEmpty())
+    if (auto why = findProblem (bytes, std::strlen (bytes)); why.isNotEmpty())
         return refuse (problem, why);
 
     return parseScanned (text, problem);
@@ -83,7 +82,7 @@ std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text, juce
 
 std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t size, juce::String* problem)
 {
-    return parseUtf8 (data, size, CharacterReferences::toXmlCharacters, problem);
+    return parseUtf8 (data, size, problem);
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int size, juce::String* problem)
@@ -104,11 +103,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int si
     if (declaredLength <= 0)
         return refuse (problem, "its length field says " + juce::String (declaredLength) + " bytes");
 
-    // Version 1.0.0 wrote every character of the preset name that XML does
-    // not allow as a reference to it: a project saved with such a name
-    // restores, and the name loses those characters when it is applied.
-    return parseUtf8 (bytes + headerSize, (size_t) juce::jmin (declaredLength, size - headerSize),
-                      CharacterReferences::asTheParserReadsThem, problem);
+    return parseUtf8 (bytes + headerSize, (size_t) juce::jmin (declaredLength, size - headerSize), problem);
 }
 
 double numberOf (const juce::String& attributeText)

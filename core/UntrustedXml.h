@@ -26,6 +26,10 @@
     XML itself rules out but the parser takes: bytes that are no UTF-8
     character (it reads the overlong "C0 AF" as '/'), characters XML does not
     allow, an attribute given twice (the parser keeps both; the first wins).
+    A reference to a character XML does not allow ("&#27;") is the one thing
+    of that kind still taken: version 1.0.0 wrote every such character of a
+    preset name as one, and its states, preset files and clipboard texts must
+    still load; the processor leaves those characters out of the name.
 
     Each function gives the element, or nullptr and, in `problem` when one
     is given, why: in words that read on from "... is not a preset: ".
@@ -46,11 +50,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedUtf8 (const void* data, size_t s
 /** Unpacks the framework's XML-in-binary block (copyXmlToBinary) as
     getXmlFromBinary does: more than 8 bytes, the magic number 0x21324356,
     a length field above 0, then at most that many bytes of UTF-8 text,
-    parsed as parseUntrustedUtf8 parses them with one difference: character
-    references are taken as the parser reads them, also those to characters
-    XML does not allow.  Version 1.0.0 wrote such a reference for every such
-    character of the preset name, and a project saved with it must still
-    restore (the processor leaves the characters out of the name). */
+    parsed with parseUntrustedUtf8. */
 std::unique_ptr<juce::XmlElement> parseUntrustedBinary (const void* data, int size, juce::String* problem = nullptr);
 
 /** An attribute's text read as a number, as the framework's getDoubleValue

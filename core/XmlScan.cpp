@@ -116,8 +116,8 @@ Reference readReference (const char* p)
 class Scan
 {
 public:
-    Scan (const char* textToScan, size_t sizeInBytes, CharacterReferences rule)
-        : text (textToScan), size (sizeInBytes), references (rule)
+    Scan (const char* textToScan, size_t sizeInBytes)
+        : text (textToScan), size (sizeInBytes)
     {
     }
 
@@ -190,11 +190,6 @@ private:
 
             if (reference.kind == Reference::Kind::tooManyDigits)
                 return fail (p, "a character reference has more digits than any character needs");
-
-            if (reference.kind == Reference::Kind::numeric && references == CharacterReferences::toXmlCharacters
-                && ! xmltext::isXmlCharacter (reference.codePoint))
-                return fail (p, "\"" + juce::String (p, (size_t) (reference.end - p)) + "\" stands for "
-                                    + xmltext::describeCodePoint (reference.codePoint) + ", a character XML does not allow");
         }
 
         return true;
@@ -380,13 +375,12 @@ private:
 
     const char* const text;
     const size_t size;
-    const CharacterReferences references;
     juce::String problem;
 };
 } // namespace
 
-juce::String findProblem (const char* text, size_t size, CharacterReferences references)
+juce::String findProblem (const char* text, size_t size)
 {
-    return Scan (text, size, references).findProblem();
+    return Scan (text, size).findProblem();
 }
 } // namespace kestrune::xml

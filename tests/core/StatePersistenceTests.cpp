@@ -294,7 +294,7 @@ TEST (StatePersistence, HostileValuesAreStoredOrIgnoredAndTheAudioStaysFinite)
     }
 }
 
-TEST (StatePersistence, AProjectSavedWithANameXmlCannotHoldRestoresWithoutThoseCharacters)
+TEST (StatePersistence, AProjectSavedWithANameXmlCannotHoldLoadsWithoutThoseCharacters)
 {
     // Version 1.0.0 kept any name it was given and wrote each character XML
     // does not allow as a reference to it ("&#27;"), which every other XML
@@ -334,11 +334,10 @@ TEST (StatePersistence, AProjectSavedWithANameXmlCannotHoldRestoresWithoutThoseC
         expected.presetName = juce::String::fromUTF8 (c.restoredName.data(), (int) c.restoredName.size());
         EXPECT_EQ (snapshotOf (restored), expected);
 
-        // A preset file or clipboard text is an XML document others read too:
-        // there such a reference is refused, and nothing changes.
+        // The same element kept as clipboard text (or a preset file) loads
+        // as a preset, the name as the restore cleaned it.
         KestruneNebulastride pasted;
-        const auto before = snapshotOf (pasted);
         loadPresetFromText (pasted, blockText);
-        EXPECT_EQ (snapshotOf (pasted), before);
+        EXPECT_EQ (pasted.getPresetName(), expected.presetName);
     }
 }

@@ -151,8 +151,8 @@ TEST (UntrustedXml, RefusesWhatXmlRulesOutAndSaysWhatAndWhere)
 {
     // What XML readers refuse and the framework's parser took: it decoded
     // the overlong "C0 AF" as '/', kept encoded surrogates and code points
-    // beyond Unicode, expanded references to characters XML does not allow,
-    // and kept both values of a repeated attribute (the first won).
+    // beyond Unicode, and kept both values of a repeated attribute (the
+    // first won).
     const Refusal refusals[] = {
         { "an overlong '/'", presetBytes ("a\xc0\xaf" "b"), "not UTF-8 at line 3, column 17: the byte C0 is no UTF-8 character" },
         { "an overlong three-byte form", presetBytes ("\xe0\x80\xaf"), "not UTF-8 at line 3, column 16: the byte E0 is no UTF-8 character" },
@@ -163,13 +163,6 @@ TEST (UntrustedXml, RefusesWhatXmlRulesOutAndSaysWhatAndWhere)
         { "a continuation byte alone", presetBytes ("\x80"), "the byte 80 is no UTF-8 character" },
         { "an escape character", presetBytes ("\x1b[31mred"), "not well-formed XML at line 3, column 16: U+001B is a character XML does not allow" },
         { "U+FFFE", presetBytes ("\xef\xbf\xbe"), "U+FFFE is a character XML does not allow" },
-        { "a reference to an escape", presetBytes ("&#27;[31mred"), "at line 3, column 16: \"&#27;\" stands for U+001B, a character XML does not allow" },
-        { "a hexadecimal one", presetBytes ("&#x1b;"), "\"&#x1b;\" stands for U+001B" },
-        { "a reference to a lone surrogate", presetBytes ("&#55296;"), "\"&#55296;\" stands for U+D800" },
-        { "a reference to U+FFFF", presetBytes ("&#xFFFF;"), "\"&#xFFFF;\" stands for U+FFFF" },
-        { "a reference beyond Unicode", presetBytes ("&#1114112;"), "\"&#1114112;\" stands for U+110000" },
-        { "a reference past 32 bits", presetBytes ("&#99999999999;"), "\"&#99999999999;\" stands for U+174876E7FF" },
-        { "a reference to nothing", presetBytes ("&#0;"), "\"&#0;\" stands for U+0000" },
         { "more digits than the parser reads", presetBytes ("&#0000000000065;"), "a character reference has more digits than any character needs" },
         { "an attribute given twice", presetBytes ("a", " Mix=\"0.9\""), "not well-formed XML at line 4, column 4: the attribute \"Mix\" is given a second time" },
         { "a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE K>\n<K/>", "it declares a document type (at line 2, column 1)" },
@@ -214,16 +207,20 @@ TEST (UntrustedXml, EveryCharacterXmlAllowsIsRead)
     EXPECT_EQ (element->getStringAttribute ("mix"), "0.9");
 }
 
-TEST (UntrustedXml, AStateBlockTakesReferencesAsVersion100WroteThem)
+TEST (UntrustedXml, ReferencesAreTakenAsVersion100WroteThem)
 {
     // Version 1.0.0 wrote a preset name's characters that XML does not allow
-    // as references to them: a project saved so must still restore.  What
-    // no version wrote stays refused there too.
-    for (const auto* name : { "&#27;[31mred", "&#55296;", "&#1114112;", "&#99999999999;", "&#xFFFE;" })
+    // as references to them, in states, preset files and clipboard text: a
+    // project, a preset or a text kept so must still load.  What no version
+    // wrote stays refused everywhere.
+    for (const auto* name : { "&#27;[31mred", "&#x1b;", "&#55296;", "&#xFFFF;", "&#1114112;", "&#99999999999;", "&#0;", "&#xFFFE;" })
     {
-        const auto state = kestrune::testing::binaryOf (std::string ("<K presetName=\"") + name + "\" Mix=\"0.1\"/>");
+        const auto text = std::string ("<K presetName=\"") + name + "\" Mix=\"0.1\"/>";
+        const auto state = kestrune::testing::binaryOf (text);
         juce::String problem;
         EXPECT_NE (kestrune::xml::parseUntrustedBinary (state.getData(), (int) state.getSize(), &problem), nullptr) << name << ": " << problem;
+        EXPECT_NE (kestrune::xml::parseUntrustedUtf8 (text.data(), text.size(), &problem), nullptr) << name << ": " << problem;
+        EXPECT_NE (parseUntrusted (juce::String (text)), nullptr) << name;
     }
 
     for (const auto& refused : { std::string ("<K presetName=\"\xc0\xaf\"/>"), std::string ("<K Mix=\"0.1\" Mix=\"0.2\"/>"),

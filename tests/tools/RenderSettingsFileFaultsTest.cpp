@@ -36,9 +36,9 @@ const BadFile badFiles[] = {
       "not UTF-8 at line 3, column 37: the byte C0 is no UTF-8 character" },
     { "a surrogate in UTF-8", false, header + "<KestruneNebulastride presetName=\"\xed\xa0\x80\"/>",
       "not UTF-8 at line 3, column 35: the byte ED is no UTF-8 character" },
-    { "a reference to an escape character, as 1.0.0 wrote it", false,
-      header + "<KestruneNebulastride pluginVersion=\"1.0.0\" presetName=\"&#27;[31mred\" Mix=\"0.5\"/>",
-      "not well-formed XML at line 3, column 57: \"&#27;\" stands for U+001B, a character XML does not allow" },
+    { "an escape character itself", false,
+      header + "<KestruneNebulastride pluginVersion=\"1.0.0\" presetName=\"\x1b[31mred\" Mix=\"0.5\"/>",
+      "not well-formed XML at line 3, column 57: U+001B is a character XML does not allow" },
     { "another plug-in's preset", false, header + "<OtherPlugin presetName=\"Theirs\" Mix=\"0.1\"/>",
       "its root element is <OtherPlugin>, not <KestruneNebulastride>" },
     { "a document type", false, header + "<!DOCTYPE KestruneNebulastride>\r\n<KestruneNebulastride Mix=\"0.1\"/>",
@@ -115,15 +115,22 @@ TEST_F (RenderToolTest, APresetNameLosesWhatXmlDoesNotAllowAndTheUserHearsOfIt)
     EXPECT_TRUE (folder.getChildFile ("plain.kpreset").loadFileAsString().contains ("presetName=\"Sp&#228;t &#127769;\""));
 }
 
-TEST_F (RenderToolTest, AStateSavedWithANameXmlCannotHoldStillRestores)
+TEST_F (RenderToolTest, AStateOrPresetSavedWithANameXmlCannotHoldStillLoads)
 {
-    // Version 1.0.0 wrote "--preset-name $'\e[31mred'" into a state as
-    // "&#27;[31mred": the state restores, and the name loses the escape.
-    const auto state = kestrune::testing::binaryOf (R"(<KestruneNebulastride pluginVersion="1.0.0" presetName="&#27;[31mred" Mix="0.25" mixLock="0" uiWidth="820" uiHeight="435"/>)");
+    // Version 1.0.0 wrote "--preset-name $'\e[31mred'" into states and
+    // preset files as "&#27;[31mred": both still load, the name without the
+    // escape, and what is saved from them holds only what XML allows.
+    const auto element = R"(<KestruneNebulastride pluginVersion="1.0.0" presetName="&#27;[31mred" Mix="0.25" mixLock="0" uiWidth="820" uiHeight="435"/>)";
+    const auto state = kestrune::testing::binaryOf (element);
     ASSERT_TRUE (folder.getChildFile ("old.state").replaceWithData (state.getData(), state.getSize()));
+    ASSERT_TRUE (folder.getChildFile ("old.kpreset").replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n") + element));
 
-    const auto run = runRenderer ({ "--state-in", pathOf ("old.state"), "--save-preset", pathOf ("old.kpreset") });
-    EXPECT_EQ (run.exitCode, 0) << run.standardError;
-    const auto saved = folder.getChildFile ("old.kpreset").loadFileAsString();
-    EXPECT_TRUE (saved.contains ("presetName=\"[31mred\" Mix=\"0.25\"")) << saved;
+    for (const auto* option : { "--state-in", "--preset" })
+    {
+        const auto source = juce::String (option) == "--preset" ? "old.kpreset" : "old.state";
+        const auto run = runRenderer ({ option, pathOf (source), "--save-preset", pathOf ("saved.kpreset"), "--force" });
+        EXPECT_EQ (run.exitCode, 0) << option << ": " << run.standardError;
+        const auto saved = folder.getChildFile ("saved.kpreset").loadFileAsString();
+        EXPECT_TRUE (saved.contains ("presetName=\"[31mred\" Mix=\"0.25\"")) << option << ": " << saved;
+    }
 }
