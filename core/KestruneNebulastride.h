@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Lv2ValueReports.h"
+#include "core/MessageThreadGestures.h"
 #include "core/OutputGuard.h"
 #include "engine/ReverbEngine.h"
 
@@ -172,6 +173,10 @@ private:
 
     void pushDelayTimeIntoDelayMs();
 
+    /** Whether a value the plug-in sets off the message thread may be told
+        to the host's listener there and then (see pushDelayTimeIntoDelayMs). */
+    bool mayTellValuesOffTheMessageThread() const noexcept;
+
     /** After a restore: an LV2 host learns the values only when told. */
     void tellLv2HostTheRestoredValues();
 
@@ -192,6 +197,10 @@ private:
     /** The framework's (protected) listener call, for lv2Reports. */
     static void reportToListeners (juce::AudioProcessor&, int parameterIndex);
     Lv2ValueReports lv2Reports { *this, reportToListeners };
+
+    /** The framework's gesture calls around the present value, for gestures. */
+    static void sendGesture (juce::AudioProcessor&, int parameterIndex);
+    MessageThreadGestures gestures { *this, sendGesture };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestruneNebulastride)
 };
