@@ -35,16 +35,21 @@ Temporal.TempoMap.update (tempoMap)
 
 -- DelaySync through Note, Dotted, Triplet and Msec and DelayNote through all
 -- seven notes, a change of each every 25 ms up to 1.6 s, then Note and 1/4
--- from 1.8 s on.
-local function automate (plugin, id, valueAt)
+-- from 1.8 s on.  Ardour glides between the points, so each value is the
+-- middle of its choice's range (Triplet is 1 alone), where a rounding on the
+-- way cannot tip it into the next choice.
+local function automate (plugin, id, valueAt, last)
 	local control = kestrune.control (plugin, id)
 	local list = control:alist ()
 	for step = 0, 64 do
 		list:add (at (step * 0.025), valueAt (step), false, true)
 	end
-	list:add (at (1.8), id == "DelaySync" and 0.5 or 4 / 7, false, true)
+	list:add (at (1.8), last, false, true)
 	control:set_automation_state (ARDOUR.AutoState.Play)
 end
+
+local syncs = { 0.625, 0.875, 1.0, 0.375 } -- Note, Dotted, Triplet, Msec
+local function note (n) return (n + 0.5) / 7 end
 
 local types = { VST3 = ARDOUR.PluginType.VST3, VST2 = ARDOUR.PluginType.LXVST, LV2 = ARDOUR.PluginType.LV2 }
 local inserted = {}
@@ -57,8 +62,8 @@ for _, format in ipairs ({ "VST3", "VST2", "LV2" }) do
 		local plugin = ARDOUR.LuaAPI.new_plugin (session, "KestruneNebulastride", types[format], "")
 		assert (not plugin:isnil (), "Ardour cannot instantiate the " .. format .. " plug-in")
 		assert (track:add_processor_by_index (plugin, 0, nil, true) == 0, "Ardour cannot insert the plug-in")
-		automate (plugin, "DelaySync", function (step) return 0.25 * (1 + (step + 1) % 4) end)
-		automate (plugin, "DelayNote", function (step) return (step % 7) / 7 end)
+		automate (plugin, "DelaySync", function (step) return syncs[1 + step % 4] end, syncs[1])
+		automate (plugin, "DelayNote", function (step) return note (step % 7) end, note (4))
 		track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 		inserted[#inserted + 1] = { name = name, track = track, plugin = plugin }
 	end
