@@ -1,9 +1,5 @@
 #include "core/MessageThreadGestures.h"
 
-#include "engine/ParameterSlot.h"
-
-static_assert (kestrune::numParameters <= 32, "one bit of owed per parameter");
-
 namespace
 {
 /** How often the message thread looks for owed gestures.  A host records a
@@ -63,7 +59,7 @@ void MessageThreadGestures::stop()
         stopTimer();
     }
 
-    owed = 0;
+    owed.clear();
 }
 
 bool MessageThreadGestures::mustDefer() const noexcept
@@ -73,21 +69,13 @@ bool MessageThreadGestures::mustDefer() const noexcept
 
 void MessageThreadGestures::owe (int parameterIndex) noexcept
 {
-    if (juce::isPositiveAndBelow (parameterIndex, kestrune::numParameters))
-        owed.fetch_or (std::uint32_t { 1 } << parameterIndex);
+    owed.add (parameterIndex);
 }
 
 void MessageThreadGestures::sendOwed()
 {
-    if (owed.load (std::memory_order_relaxed) == 0)
-        return;
-
-    // A gesture owed after this line is sent with the next look.
-    const auto due = owed.exchange (0);
-
-    for (int index = 0; index < kestrune::numParameters; ++index)
-        if ((due & (std::uint32_t { 1 } << index)) != 0)
-            sendGesture (processor, index);
+    // A gesture owed while these are sent goes with the next look.
+    owed.takeEach ([this] (int index) { sendGesture (processor, index); });
 }
 
 void MessageThreadGestures::timerCallback()

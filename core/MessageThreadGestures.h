@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/PendingParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <cstdint>
 
 /** Change gestures the plug-in owes its host, sent from the message thread.
 
@@ -64,5 +65,5 @@ private:
     const SendGesture sendGesture;
     const bool hostMadeThisInstance;
     std::atomic<bool> deferring { false };
-    std::atomic<std::uint32_t> owed { 0 };
+    PendingParameters owed;
 };
