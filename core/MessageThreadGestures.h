@@ -12,9 +12,10 @@
     it as a gesture: begin, the new value, end.  Hosts take gestures (begin
     and end edit) from the thread of the plug-in's editor, and some act on
     them in ways that are not safe anywhere else: Ardour 7, asked to begin an
-    edit on one of its process threads, inside its own automation's change of
-    another parameter, writes state that its other process threads write at
-    the same moment, and crashes.  So a change made on any other thread only
+    edit on its process threads (inside its own automation's change of
+    another parameter, on several tracks at once), notes the touched control
+    in one place shared by all of them, without a lock, and corrupts its
+    heap within a second.  So a change made on any other thread only
     marks the gesture as owed, with one atomic operation (no lock, no
     allocation, nothing the audio thread could wait on), and the message
     thread sends it a moment later with the value then in effect; owing the
