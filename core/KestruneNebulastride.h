@@ -198,7 +198,8 @@ private:
     static void reportToListeners (juce::AudioProcessor&, int parameterIndex);
     Lv2ValueReports lv2Reports { *this, reportToListeners };
 
-    /** The framework's gesture calls around the present value, for gestures. */
+    /** Sends an owed gesture: the framework's begin and end around the
+        parameter's present value, told to the listeners. */
     static void sendGesture (juce::AudioProcessor&, int parameterIndex);
     MessageThreadGestures gestures { *this, sendGesture };
 
