@@ -48,9 +48,17 @@ KestruneNebulastride::KestruneNebulastride()
     // The defaults take effect at once; only the modulation depth glides in.
     engine.snapSmoothedToTargets();
     constructed = true;
+
+    // From here on, a host may call from any thread.
+    gestures.start();
 }
 
-KestruneNebulastride::~KestruneNebulastride() = default;
+KestruneNebulastride::~KestruneNebulastride()
+{
+    // Before anything of the processor goes: a gesture sent now would find
+    // it half destroyed.
+    gestures.stop();
+}
 
 //==============================================================================
 const juce::String KestruneNebulastride::getName() const { return "KestruneNebulastride"; }
@@ -254,13 +262,55 @@ void KestruneNebulastride::pushDelayTimeIntoDelayMs()
     // The host and the editor show the delay actually in use, and the host
     // records the change as a gesture on Delay_Ms.
     const float normalized = toNormalized (delayMsIndex, engine.getDelayTimeMs());
-    beginParameterChangeGesture (delayMsIndex);
-    setParameterNotifyingHost (delayMsIndex, normalized);
-    endParameterChangeGesture (delayMsIndex);
+
+    if (gestures.mustDefer())
+    {
+        // A host's own thread, such as its automation, which Ardour runs on
+        // its process threads inside its change of DelaySync or DelayNote:
+        // the engine takes the delay at once, the host's listener hears the
+        // value without a gesture, and the gesture follows from the message
+        // thread.
+        setParameter (delayMsIndex, normalized);
+
+        if (mayTellValuesOffTheMessageThread())
+            sendParamChangeMessageToListeners (delayMsIndex, normalized);
+
+        gestures.owe (delayMsIndex);
+    }
+    else
+    {
+        beginParameterChangeGesture (delayMsIndex);
+        setParameterNotifyingHost (delayMsIndex, normalized);
+        endParameterChangeGesture (delayMsIndex);
+    }
 
     // This may be the answer to an LV2 host's own change of DelaySync or
     // DelayNote, which the LV2 wrapper applies deaf to any report.
     lv2Reports.reportAgainWithNextBlock (delayMsIndex);
+}
+
+bool KestruneNebulastride::mayTellValuesOffTheMessageThread() const noexcept
+{
+    // The VST 2 wrapper marks the host's own change of a parameter with a
+    // one-shot flag, so as not to echo it back, and the first report it hears
+    // on that thread spends the flag.  A report of Delay_Ms made inside the
+    // host's change of DelaySync would be dropped by it, and the host's own
+    // DelaySync echoed back instead, from its process thread.  There the
+    // value goes with the gesture, from the message thread.  (The VST3 and
+    // LV2 wrappers drop a report made inside the host's own change without
+    // harm; the LV2 one is told again with the next block.)
+    return wrapperType != wrapperType_VST;
+}
+
+void KestruneNebulastride::sendGesture (juce::AudioProcessor& processor, int parameterIndex)
+{
+    // The present value, not the one the gesture was owed for: a later
+    // change already replaced that.  It is only told, not set again, so a
+    // host's change racing this cannot be undone by it.
+    auto& self = static_cast<KestruneNebulastride&> (processor);
+    self.beginParameterChangeGesture (parameterIndex);
+    self.sendParamChangeMessageToListeners (parameterIndex, self.getParameter (parameterIndex));
+    self.endParameterChangeGesture (parameterIndex);
 }
 
 void KestruneNebulastride::reportToListeners (juce::AudioProcessor& processor, int parameterIndex)

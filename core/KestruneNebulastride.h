@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Lv2ValueReports.h"
+#include "core/MessageThreadGestures.h"
 #include "core/OutputGuard.h"
 #include "engine/ReverbEngine.h"
 
@@ -176,6 +177,10 @@ private:
 
     void pushDelayTimeIntoDelayMs();
 
+    /** Whether a value the plug-in sets off the message thread may be told
+        to the host's listener there and then (see pushDelayTimeIntoDelayMs). */
+    bool mayTellValuesOffTheMessageThread() const noexcept;
+
     /** After a restore: an LV2 host learns the values only when told. */
     void tellLv2HostTheRestoredValues();
 
@@ -196,6 +201,11 @@ private:
     /** The framework's (protected) listener call, for lv2Reports. */
     static void reportToListeners (juce::AudioProcessor&, int parameterIndex);
     Lv2ValueReports lv2Reports { *this, reportToListeners };
+
+    /** Sends an owed gesture: the framework's begin and end around the
+        parameter's present value, told to the listeners. */
+    static void sendGesture (juce::AudioProcessor&, int parameterIndex);
+    MessageThreadGestures gestures { *this, sendGesture };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestruneNebulastride)
 };

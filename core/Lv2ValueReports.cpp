@@ -4,8 +4,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-static_assert (kestrune::numParameters <= 32, "one bit of askedFor per parameter");
-
 Lv2ValueReports::Lv2ValueReports (juce::AudioProcessor& processorToReport, ReportToListeners reportOne)
     : processor (processorToReport),
       reportToListeners (reportOne),
@@ -20,7 +18,7 @@ void Lv2ValueReports::reportAll()
 
     // Whatever was asked for is among these; a change after this line asks
     // again and goes with the next block.
-    askedFor.store (0);
+    askedFor.clear();
 
     for (int index = 0; index < kestrune::numParameters; ++index)
         report (index);
@@ -28,16 +26,12 @@ void Lv2ValueReports::reportAll()
 
 void Lv2ValueReports::reportAgainWithNextBlock (int parameterIndex) noexcept
 {
-    if (hostIsLv2 && juce::isPositiveAndBelow (parameterIndex, kestrune::numParameters)
-        && ! juce::MessageManager::existsAndIsCurrentThread())
-        askedFor.fetch_or (std::uint32_t { 1 } << parameterIndex);
+    if (hostIsLv2 && ! juce::MessageManager::existsAndIsCurrentThread())
+        askedFor.add (parameterIndex);
 }
 
 void Lv2ValueReports::reportAskedFor()
 {
-    if (askedFor.load (std::memory_order_relaxed) == 0)
-        return;
-
     // The framework's path passes the processor's listener lock.  What asks
     // for this is a push into Delay_Ms off the message thread: in a playing
     // LV2 host, the plug-in's answer to the host's own change of DelaySync
@@ -45,11 +39,7 @@ void Lv2ValueReports::reportAskedFor()
     // this block, taking that same lock there for the change and for the
     // push.  No lock-free way leads to the wrapper's reports, and leaving
     // the audio thread means posting a message, which locks and may allocate.
-    const auto asked = askedFor.exchange (0);
-
-    for (int index = 0; index < kestrune::numParameters; ++index)
-        if ((asked & (std::uint32_t { 1 } << index)) != 0)
-            report (index);
+    askedFor.takeEach ([this] (int index) { report (index); });
 }
 
 void Lv2ValueReports::report (int parameterIndex)

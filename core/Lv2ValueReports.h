@@ -1,7 +1,6 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include "core/PendingParameters.h"
 
 namespace juce { class AudioProcessor; }
 
@@ -58,5 +57,5 @@ private:
     juce::AudioProcessor& processor;
     const ReportToListeners reportToListeners;
     const bool hostIsLv2;
-    std::atomic<std::uint32_t> askedFor { 0 };
+    PendingParameters askedFor;
 };

@@ -1,7 +1,9 @@
 // The audio callback allocates nothing: every heap allocation made while
 // processBlock runs is counted, with parameter changes, mode changes, clears,
 // resets, restored states and pasted presets between the blocks, and the
-// count must stay at zero.  Only a real change of sample rate may allocate
+// count must stay at zero.  Nor does a host's automation of the tempo sync
+// on its audio thread, the gesture it leaves for the message thread
+// included.  Only a real change of sample rate may allocate
 // (the delay lines are sized for the rate), and it does, which shows that
 // the counting works.
 //
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 extern "C"
 {
@@ -162,4 +165,32 @@ TEST (AudioThreadAllocation, OnlyARealSampleRateChangeAllocates)
     processor->setPlayConfigDetails (2, 2, 96000.0, 512);
     EXPECT_GE (allocationsDuring ([&] { processor->processBlock (buffer, midi); }), 1);
     EXPECT_EQ (allocationsDuring ([&] { processor->processBlock (buffer, midi); }), 0);
+}
+
+// A host's automation of DelaySync and DelayNote on its audio thread, in a
+// processor made as the VST3 wrapper makes it, with a message thread: every
+// change pushes the synced delay into Delay_Ms and owes the message thread
+// a gesture, and none of that may allocate (posting a message would).
+TEST (AudioThreadAllocation, NoneWhenAutomationOfTheSyncOwesTheMessageThreadAGesture)
+{
+    juce::ScopedJuceInitialiser_GUI messageThreadIsThisOne;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    KestruneNebulastride processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    int total = 0;
+    std::thread hostAudioThread ([&] {
+        juce::Random random (5);
+        for (int change = 0; change < 2000; ++change)
+        {
+            const int index = change % 2 == 0 ? delaySyncIndex : delayNoteIndex;
+            const float value = random.nextFloat();
+            total += allocationsDuring ([&] { processor.setParameter (index, value); });
+        }
+    });
+    hostAudioThread.join();
+
+    EXPECT_EQ (total, 0);
 }

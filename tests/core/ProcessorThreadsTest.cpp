@@ -1,7 +1,9 @@
 // The audio callback on one thread while another thread sets every parameter,
-// Mode and Clear included, at random, or restores saved states.  Built with
-// ThreadSanitizer, any data race fails the run; in every build the output
-// must stay finite and the guard must hold.
+// Mode and Clear included, at random, or restores saved states, or a host's
+// automation thread sets DelaySync and DelayNote while the message thread
+// sends the gestures their pushes owe.  Built with ThreadSanitizer, any data
+// race fails the run; in every build the output must stay finite and the
+// guard must hold.
 
 #include "presets/PresetClipboard.h"
 #include "support/ProcessorHarness.h"
@@ -9,9 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
+
+namespace juce
+{
+// Implemented in the framework's Linux messaging; declared only there.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 using namespace kestrune;
 
@@ -19,10 +28,14 @@ namespace
 {
 /** Plays random blocks of random length through the processor on a thread
     of its own, as a host's audio thread does, while `otherThreadWork` runs
-    on the calling thread; either side ends the race when it is done.
-    Returns the number of output samples that were not finite. */
+    on the calling thread; either side ends the race when it is done, but
+    the audio thread plays on past its blocks until `otherSideRounds` (if
+    given) counts one round of the other side's work, so that the two meet
+    however slow that first round is.  Returns the number of output samples
+    that were not finite. */
 int raceTheAudioThread (KestruneNebulastride& processor, int numBlocks, bool resetNowAndThen,
-                        const std::function<void (const std::atomic<bool>& stop)>& otherThreadWork)
+                        const std::function<void (const std::atomic<bool>& stop)>& otherThreadWork,
+                        const std::atomic<int>* otherSideRounds = nullptr)
 {
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
 
@@ -36,7 +49,9 @@ int raceTheAudioThread (KestruneNebulastride& processor, int numBlocks, bool res
         juce::Random random (7);
         audioStarted = true;
 
-        for (int block = 0; block < numBlocks && ! stop; ++block)
+        const auto otherSideHasWorked = [otherSideRounds] { return otherSideRounds == nullptr || otherSideRounds->load() > 0; };
+
+        for (int block = 0; (block < numBlocks || ! otherSideHasWorked()) && ! stop; ++block)
         {
             const int n = 1 + random.nextInt (256);
             for (int ch = 0; ch < 2; ++ch)
@@ -111,23 +126,84 @@ TEST (ProcessorThreads, StateRestoresAndPresetLoadsRaceTheAudioCallbackSafely)
     }
 
     KestruneNebulastride processor;
-    int restores = 0;
+    std::atomic<int> restores { 0 };
 
     const auto nonFinite = raceTheAudioThread (processor, 2000, false, [&] (const std::atomic<bool>& stop)
     {
         juce::MemoryBlock saved;
         while (! stop && restores < 5000)
         {
-            const auto& state = states[restores % 2];
+            const auto& state = states[restores.load() % 2];
             processor.setStateInformation (state.getData(), (int) state.getSize());
             processor.getStateInformation (saved);
-            loadPresetFromText (processor, presets[(restores + 1) % 2]);
+            loadPresetFromText (processor, presets[(restores.load() + 1) % 2]);
             getPresetAsText (processor);
             ++restores;
         }
-    });
+    }, &restores);
 
     EXPECT_EQ (nonFinite, 0);
-    EXPECT_GT (restores, 0);
+    EXPECT_GT (restores.load(), 0);
     EXPECT_TRUE (processor.getPresetName().startsWith ("State "));
+}
+
+// A host's automation thread sets DelaySync and DelayNote as fast as it can;
+// each push owes a gesture on Delay_Ms, which this thread, the message
+// thread, sends meanwhile.  The gestures all come from here.
+TEST (ProcessorThreads, AutomatedSyncPushesHandTheirGesturesToTheMessageThreadSafely)
+{
+    juce::ScopedJuceInitialiser_GUI messageThreadIsThisOne;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    KestruneNebulastride processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { count(); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { count(); }
+
+        void count() { ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere); }
+
+        std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
+    } gestures;
+
+    processor.addListener (&gestures);
+    std::atomic<int> sets { 0 };
+    std::atomic<bool> automating { true };
+
+    // Three gestures sent (six calls) while the automation and the audio
+    // run, then the one a last push owes.
+    const auto runMessageLoopUntil = [] (const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! done() && std::chrono::steady_clock::now() < giveUp)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    };
+
+    const auto nonFinite = raceTheAudioThread (processor, 1000000, false, [&] (const std::atomic<bool>& stop)
+    {
+        std::thread automation ([&] {
+            juce::Random random (13);
+            for (; automating && ! stop; ++sets)
+                processor.setParameter (random.nextBool() ? delaySyncIndex : delayNoteIndex, random.nextFloat());
+        });
+
+        runMessageLoopUntil ([&] { return stop.load() || gestures.onMessageThread >= 6; });
+        automating = false;
+        automation.join();
+    });
+
+    const auto sentDuringTheRace = gestures.onMessageThread.load();
+    std::thread ([&] { processor.setParameter (delayNoteIndex, 0.5f); }).join();
+    runMessageLoopUntil ([&] { return gestures.onMessageThread > sentDuringTheRace; });
+    processor.removeListener (&gestures);
+
+    EXPECT_EQ (nonFinite, 0);
+    EXPECT_GT (sets.load(), 0);
+    EXPECT_GE (sentDuringTheRace, 6);
+    EXPECT_GT (gestures.onMessageThread.load(), sentDuringTheRace);
+    EXPECT_EQ (gestures.elsewhere.load(), 0);
 }

@@ -11,9 +11,12 @@ namespace
 std::pair<int, juce::String> run (const juce::StringArray& command)
 {
     // timeout(1) ends the whole process group, Ardour's helpers included,
-    // so that the output pipe closes and the read below returns.
+    // so that the output pipe closes and the read below returns.  A command
+    // that a signal ends (a crash) makes timeout end itself by that signal,
+    // which the framework's exit code reads as 0: the shell around it turns
+    // that into 128 + the signal's number, as a shell reports it.
     const juce::String limitSeconds ("180");
-    juce::StringArray limited { "timeout", "--kill-after=10", limitSeconds };
+    juce::StringArray limited { "sh", "-c", "\"$@\"; exit $?", "sh", "timeout", "--kill-after=10", limitSeconds };
     limited.addArray (command);
 
     juce::ChildProcess process;
@@ -25,7 +28,8 @@ std::pair<int, juce::String> run (const juce::StringArray& command)
     process.waitForProcessToFinish (10000);
     const auto exitCode = (int) process.getExitCode();
 
-    // 124: ended at the limit; 137: killed after ignoring that.
+    // 124: ended at the limit; 137: killed after ignoring that.  (A crash
+    // gives 134, 139 and the like.)
     if (exitCode == 124 || exitCode == 137)
         output << "\n(still running after " << limitSeconds << " s: stopped)";
 
