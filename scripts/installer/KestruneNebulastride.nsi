@@ -237,8 +237,9 @@ Function Fail
     Abort "$0"
 FunctionEnd
 
-; Puts back every earlier file that step 3 moved aside, newest move last
-; (the moves are of separate files, so their order does not matter).
+; Puts back every earlier file that step 3 moved aside, in the order of the
+; moves (each moved a file of its own, so the order does not matter), and
+; removes what was moved in for it.
 Function Rollback
     ${If} $Journal == ""
         Return
@@ -258,7 +259,12 @@ Function Rollback
         Push "$0"
         Call RemovePath
         ${If} ${FileExists} "$0${OLD}"
+            ClearErrors
             Rename "$0${OLD}" "$0"
+            ${If} ${Errors}
+                Push "could not put the earlier $0 back: it is $0${OLD} now"
+                Call Say
+            ${EndIf}
         ${EndIf}
     ${Loop}
     FileClose $1
@@ -326,7 +332,7 @@ Function CheckFolder
     Pop $0
 FunctionEnd
 
-; "1" if the folder on the stack does not exist yet.
+; RESULT is 1 if FOLDER does not exist yet, else 0.
 !macro IS_NEW FOLDER RESULT
     StrCpy ${RESULT} 0
     ${IfNot} ${FileExists} "${FOLDER}\*.*"
@@ -366,7 +372,9 @@ Section "Factory presets" SectionPresets
     File /r "${DIST}/Factory/*.kpreset"
 SectionEnd
 
-; (After the sections: it asks which ones are selected.)
+; Step 1, run by the first section; it stands after the sections as it asks
+; which of them are selected.  It also notes which of our own folders are
+; new, and removes what an interrupted run left.
 Function CheckFolders
     !insertmacro IS_NEW "$INSTDIR" $MadeInstDir
     !insertmacro IS_NEW "$PROGRAMFILES64\${COMPANY}" $MadeCompanyFolder

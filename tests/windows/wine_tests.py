@@ -677,6 +677,32 @@ class WindowsBuild(UnderWine):
                 (presets / "User").mkdir(exist_ok=True)
                 self.assertNothingOfOursBut(self.everything_on_drive_c(), *PRESET_FOLDERS_KEPT)
 
+    def test_zz_installer_undoes_its_moves_when_one_fails(self):
+        """A reinstall whose move of the 64-bit VST 2 into place fails after
+        the VST3's succeeded (an immutable file where the earlier VST 2 must
+        go aside): the VST3 moved in goes again, the earlier one comes back,
+        exit code 2 with the reason, and C: and the entry as before."""
+        if os.geteuid() != 0:
+            self.skipTest("an immutable file (chattr +i) needs root")
+        in_the_way = self.wine.drive_c() / "Program Files" / "VSTPlugins" / f"{PRODUCT}.dll.old"
+        held = in_the_way / "held"
+        self.assertEqual(self.install().returncode, 0)
+        in_the_way.mkdir()
+        held.touch()
+        subprocess.run(["chattr", "+i", str(held)], check=True)
+        try:
+            before, entries = self.everything_on_drive_c(), uninstall_entries(self.wine)
+            result = self.install()
+            self.assertUnchanged(before, self.everything_on_drive_c())
+            self.assertEqual(uninstall_entries(self.wine), entries)
+            self.assertEqual(result.returncode, 2, result.stderr)
+            self.assertIn(f"cannot move the earlier C:\\Program Files\\VSTPlugins\\{PRODUCT}.dll aside", result.stderr)
+        finally:
+            subprocess.run(["chattr", "-i", str(held)], check=True)
+            shutil.rmtree(in_the_way)
+            self.uninstall()
+        self.assertNothingOfOursBut(self.everything_on_drive_c(), *PRESET_FOLDERS_KEPT)
+
     def test_zz_installer_reinstalled_elsewhere_leaves_one_copy(self):
         """Reinstalled with its uninstaller in another folder (/D) and the
         64-bit VST 2 folder changed in the registry: one uninstall entry, one
