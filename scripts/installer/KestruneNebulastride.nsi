@@ -2,7 +2,9 @@
 ;   makensis -DDIST=<build-windows/dist> -DOUTFILE=<setup.exe> KestruneNebulastride.nsi
 ; DIST holds VST2-x86/, VST2-x64/, VST3/ and Factory/ (the factory presets),
 ; and factory-files.nsh, the lists of the factory presets and their folders,
-; which build-installer.sh writes beside them.
+; which build-installer.sh writes beside them.  file-helpers.nsh and
+; factory-presets.nsh, beside this file, hold the helpers and the factory
+; presets' record.
 ;
 ; /S installs silently with every part; /D=FOLDER puts the uninstaller
 ; elsewhere.  Nothing the installer replaces is touched until every new file
@@ -105,77 +107,8 @@ Var MadePresets
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-; --- Helpers of the installer and the uninstaller ------------------------------
-
-!macro DEFINE_HELPERS UN
-; Tells the musician: in the details list, and on standard error when there
-; is one (a silent install run from a console or a script).
-Function ${UN}Say
-    Exch $0
-    Push $1
-    DetailPrint "$0"
-    System::Call 'kernel32::GetStdHandle(i -12) p.r1'
-    ${If} $1 P<> 0
-    ${AndIf} $1 P<> -1
-        FileWrite $1 "${PRODUCT} setup: $0$\r$\n"
-    ${EndIf}
-    Pop $1
-    Pop $0
-FunctionEnd
-
-; A file's stamp, "SIZE HIGH LOW" (its length and the two halves of its time
-; of last change), or "" when there is no such file.
-Function ${UN}Stamp
-    Exch $0
-    Push $1
-    Push $2
-    Push $3
-    ClearErrors
-    FileOpen $1 "$0" r
-    ${If} ${Errors}
-        StrCpy $0 ""
-    ${Else}
-        FileSeek $1 0 END $2
-        FileClose $1
-        GetFileTime "$0" $1 $3
-        StrCpy $0 "$2 $1 $3"
-    ${EndIf}
-    ClearErrors
-    Pop $3
-    Pop $2
-    Pop $1
-    Exch $0
-FunctionEnd
-
-; A line read from a file without its line end.
-Function ${UN}TrimLine
-    Exch $0
-    Push $1
-    ${Do}
-        StrCpy $1 $0 1 -1
-        ${If} $1 != "$\r"
-        ${AndIf} $1 != "$\n"
-            ${Break}
-        ${EndIf}
-        StrCpy $0 $0 -1
-    ${Loop}
-    Pop $1
-    Exch $0
-FunctionEnd
-!macroend
-!insertmacro DEFINE_HELPERS ""
-!insertmacro DEFINE_HELPERS "un."
-
-; Removes a file, or a folder with everything in it.
-Function RemovePath
-    Exch $0
-    ${If} ${FileExists} "$0\*.*"
-        RMDir /r "$0"
-    ${Else}
-        Delete "$0"
-    ${EndIf}
-    Pop $0
-FunctionEnd
+!addincludedir "${__FILEDIR__}"
+!include "file-helpers.nsh"
 
 ; --- Start ---------------------------------------------------------------------
 
@@ -446,140 +379,6 @@ FunctionEnd
     Call Move
 !macroend
 
-; The stamp the earlier install recorded for the factory preset on the
-; stack (its path below Factory), or "" when it recorded none.
-Function EarlierStamp
-    Exch $0
-    Push $1
-    Push $2
-    Push $3
-    StrCpy $3 ""
-    ClearErrors
-    FileOpen $1 "$EarlierInstDir\${RECORD}" r
-    ${IfNot} ${Errors}
-        ${Do}
-            FileReadUTF16LE $1 $2
-            ${If} ${Errors}
-                ${Break}
-            ${EndIf}
-            Push $2
-            Call TrimLine
-            Pop $2
-            FileReadUTF16LE $1 $3
-            Push $3
-            Call TrimLine
-            Pop $3
-            ${If} $2 == $0
-                ${Break}
-            ${EndIf}
-            StrCpy $3 ""
-        ${Loop}
-        FileClose $1
-    ${EndIf}
-    ClearErrors
-    StrCpy $0 $3
-    Pop $3
-    Pop $2
-    Pop $1
-    Exch $0
-FunctionEnd
-
-; "1" if the two files on the stack hold the same bytes.
-Function SameContent
-    Exch $1
-    Exch
-    Exch $0
-    Push $2
-    Push $3
-    Push $4
-    Push $5
-    Push $6
-    StrCpy $6 0
-    ClearErrors
-    FileOpen $2 "$0" r
-    ${IfNot} ${Errors}
-        FileOpen $3 "$1" r
-        ${IfNot} ${Errors}
-            ${Do}
-                FileReadByte $2 $4
-                ${If} ${Errors}
-                    ; The first ended: the same if the second ends too.
-                    ClearErrors
-                    FileReadByte $3 $5
-                    ${If} ${Errors}
-                        StrCpy $6 1
-                    ${EndIf}
-                    ${Break}
-                ${EndIf}
-                FileReadByte $3 $5
-                ${If} ${Errors}
-                ${OrIf} $4 != $5
-                    ${Break}
-                ${EndIf}
-            ${Loop}
-            FileClose $3
-        ${EndIf}
-        FileClose $2
-    ${EndIf}
-    ClearErrors
-    StrCpy $0 $6
-    Pop $6
-    Pop $5
-    Pop $4
-    Pop $3
-    Pop $2
-    ; The stack holds the caller's $1 below its $0: the answer takes their place.
-    Exch $0
-    Exch
-    Pop $1
-FunctionEnd
-
-; Puts one new factory preset (its path below Factory on the stack) in
-; place, unless the musician changed the one there, and records it.
-Function MoveFactoryPreset
-    Exch $0
-    Push $1
-    Push $2
-    Push $3
-    ${If} ${FileExists} "${FACTORY}\$0"
-        Push "${FACTORY}\$0"
-        Call Stamp
-        Pop $1
-        Push "$0"
-        Call EarlierStamp
-        Pop $2
-        ${If} $2 == ""
-        ${OrIf} $1 != $2
-            Push "${FACTORY}\$0"
-            Push "${FACTORY}${NEW}\$0"
-            Call SameContent
-            Pop $3
-            ${If} $3 != 1
-                Push "kept ${FACTORY}\$0 as it is: it was changed since it was installed, and is yours now"
-                Call Say
-                Goto done
-            ${EndIf}
-        ${EndIf}
-    ${EndIf}
-    Push "${FACTORY}\$0"
-    Push "${FACTORY}${NEW}\$0"
-    Call Move
-    Push "${FACTORY}\$0"
-    Call Stamp
-    Pop $1
-    ClearErrors
-    FileWriteUTF16LE $Record "$0$\r$\n$1$\r$\n"
-    ${If} ${Errors}
-        Push "cannot write $INSTDIR\${RECORD}${NEW} (is the disk full?)"
-        Call Fail
-    ${EndIf}
-done:
-    Pop $3
-    Pop $2
-    Pop $1
-    Pop $0
-FunctionEnd
-
 !macro MAKE_FOLDER FOLDER
     ClearErrors
     CreateDirectory "${FOLDER}"
@@ -589,27 +388,7 @@ FunctionEnd
     ${EndIf}
 !macroend
 
-!macro MAKE_FACTORY_FOLDER FOLDER
-    !insertmacro MAKE_FOLDER "${FACTORY}\${FOLDER}"
-!macroend
-
-!macro MOVE_FACTORY_PRESET PRESET
-    Push "${PRESET}"
-    Call MoveFactoryPreset
-!macroend
-
-Function MoveFactoryPresets
-    ClearErrors
-    FileOpen $Record "$INSTDIR\${RECORD}${NEW}" w
-    ${If} ${Errors}
-        Push "cannot write $INSTDIR\${RECORD}${NEW}"
-        Call Fail
-    ${EndIf}
-    !insertmacro MAKE_FOLDER "${FACTORY}"
-    !insertmacro FOR_EACH_FACTORY_FOLDER MAKE_FACTORY_FOLDER
-    !insertmacro FOR_EACH_FACTORY_PRESET MOVE_FACTORY_PRESET
-    FileClose $Record
-FunctionEnd
+!include "factory-presets.nsh"
 
 !macro WRITE_ENTRY_VALUE KIND NAME VALUE
     ClearErrors
@@ -722,44 +501,6 @@ Function un.onInit
     SetShellVarContext all
     SetRegView 64
 FunctionEnd
-
-; Removes the factory presets the record names, each only if it is as it was
-; installed; one the musician changed stays.
-Function un.RemoveFactoryPresets
-    ClearErrors
-    FileOpen $1 "$INSTDIR\${RECORD}" r
-    ${If} ${Errors}
-        Return
-    ${EndIf}
-    ${Do}
-        ClearErrors
-        FileReadUTF16LE $1 $2
-        ${If} ${Errors}
-            ${Break}
-        ${EndIf}
-        Push $2
-        Call un.TrimLine
-        Pop $2
-        FileReadUTF16LE $1 $3
-        Push $3
-        Call un.TrimLine
-        Pop $3
-        Push "${FACTORY}\$2"
-        Call un.Stamp
-        Pop $4
-        ${If} $4 == $3
-            Delete "${FACTORY}\$2"
-        ${ElseIf} $4 != ""
-            Push "kept ${FACTORY}\$2: it was changed since it was installed"
-            Call un.Say
-        ${EndIf}
-    ${Loop}
-    FileClose $1
-FunctionEnd
-
-!macro REMOVE_FACTORY_FOLDER FOLDER
-    RMDir "${FACTORY}\${FOLDER}"
-!macroend
 
 Section "Uninstall"
     RMDir /r "${BUNDLE}"
