@@ -23,6 +23,9 @@
 #   /usr/share/lintian/overrides/kestrune-nebulastride
 #                                                    why the presets lie in /opt
 #
+# It does not own /opt itself (see below), and its preinst makes /opt where
+# it is missing.
+#
 # Depends is what dpkg-shlibdeps finds the binaries need.
 set -euo pipefail
 
@@ -91,7 +94,33 @@ sed -e "s/@VERSION@/$version/" -e "s/@ARCHITECTURE@/$architecture/" \
     > "$stage/DEBIAN/md5sums"
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 
+install -m 755 "$debian/preinst" "$stage/DEBIAN/preinst"
+
 mkdir -p "$kestrune_output"
 deb="$kestrune_output/${package}_${version}_${architecture}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb"
+
+# dpkg owns every folder that a package's data archive lists, and removes
+# one that no other package lists as soon as it is empty: /opt, which
+# base-files makes on every Debian system without listing it, went with this
+# package. The archive lists only the folders below it that the package makes
+# (/opt/Kestrune DSP, LLC and below); the preinst makes /opt where it is
+# missing, as dpkg does not.
+unowned=(./opt/)
+(
+    cd "$scratch"
+    ar x "$deb" debian-binary control.tar.xz data.tar.xz
+    xz -d data.tar.xz
+    tar --delete --no-recursion -f data.tar "${unowned[@]}"
+    xz -6 data.tar
+    rm "$deb"
+    ar rc "$deb" debian-binary control.tar.xz data.tar.xz
+)
+listed="$(dpkg-deb --contents "$deb" | awk '{ print $6 }')"
+for folder in "${unowned[@]}"; do
+    if grep -qxF "$folder" <<< "$listed"; then
+        echo "$(basename "$0"): $deb still lists $folder" >&2
+        exit 1
+    fi
+done
 echo "Built $deb"

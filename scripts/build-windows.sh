@@ -50,39 +50,8 @@ host() { echo "$out/$1/tests/windows/kestrune_windows_host_artefacts/Release/kes
 cp "$(host x86_64)" "$out/kestrune-windows-host.exe"
 cp "$(host i686)" "$out/kestrune-windows-host-x86.exe"
 
-# The installer: the factory presets beside the binaries, and the lines that
-# install and uninstall each of them, one by one, so that the uninstaller
-# removes only what was installed.
 echo "== Installer"
-cp -r "$root/presets/factory" "$dist/Factory"
-{
-    echo '!macro INSTALL_FACTORY_PRESETS'
-    (cd "$dist/Factory" && find . -type d | sort) | while read -r folder; do
-        folder="${folder#./}"; folder="${folder#.}"
-        echo "    CreateDirectory \"\${PRESETS}\\Factory${folder:+\\${folder//\//\\}}\""
-    done
-    (cd "$dist/Factory" && find . -type f -name '*.kpreset' | sort) | while read -r file; do
-        file="${file#./}"
-        folder="$(dirname "$file")"; [ "$folder" = . ] && folder=""
-        echo "    SetOutPath \"\${PRESETS}\\Factory${folder:+\\${folder//\//\\}}\""
-        echo "    File \"\${DIST}/Factory/$file\""
-    done
-    echo '!macroend'
-    echo '!macro UNINSTALL_FACTORY_PRESETS'
-    (cd "$dist/Factory" && find . -type f -name '*.kpreset' | sort) | while read -r file; do
-        file="${file#./}"
-        echo "    Delete \"\${PRESETS}\\Factory\\${file//\//\\}\""
-    done
-    (cd "$dist/Factory" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
-        folder="${folder#./}"
-        echo "    RMDir \"\${PRESETS}\\Factory\\${folder//\//\\}\""
-    done
-    echo '    RMDir "${PRESETS}\Factory"'
-    echo '!macroend'
-} > "$dist/factory-files.nsh"
-makensis -V2 -DDIST="$dist" -DOUTFILE="$dist/KestruneNebulastride-1.0.0-setup.exe" \
-    "$root/scripts/installer/KestruneNebulastride.nsi"
-rm -rf "$dist/Factory" "$dist/factory-files.nsh"
+"$root/scripts/installer/build-installer.sh" "$dist" "$dist/KestruneNebulastride-1.0.0-setup.exe"
 
 echo "== Windows binaries in $dist"
 (cd "$dist" && find . -type f | sort)

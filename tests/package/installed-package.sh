@@ -10,7 +10,9 @@
 # plug-in's preset menu and lv2info list the factory presets; the manual page
 # is found. Then presets of the user's own are put beside the package's, and
 # apt-get remove and purge must leave nothing of the package on disk and
-# every one of those presets as it was.
+# every one of those presets as it was. Before that, in scratch roots of
+# dpkg's own: /opt, empty and owned by no package (or missing), must still
+# be there after remove and purge.
 set -euo pipefail
 
 deb="$(realpath "$1")"
@@ -73,6 +75,35 @@ trap cleanup EXIT
 echo "-- lintian"
 lintian --fail-on error --info --display-info "$deb"
 
+echo "-- /opt is the system's, not the package's"
+# dpkg owns every folder a package's data archive lists and removes one that
+# no other package lists as soon as it is empty. /opt is such a folder on a
+# fresh Debian system (base-files makes it without listing it), and the
+# factory presets lie below it. In scratch roots of dpkg's own, one with an
+# empty /opt that no package owns and one without /opt (the preinst makes
+# it): install, remove, install again and purge must leave an empty /opt.
+for start in empty missing; do
+    scratch_root="$scratch/root-$start"
+    mkdir -p "$scratch_root/var/lib/dpkg/info" "$scratch_root/var/lib/dpkg/updates"
+    : > "$scratch_root/var/lib/dpkg/status"
+    [ "$start" = missing ] || mkdir -m 755 "$scratch_root/opt"
+    # Only the package itself: its dependencies are the machine's.
+    in_root=(dpkg --root="$scratch_root" --force-script-chrootless --force-depends)
+    for step in "--install $deb" "--remove $package" "--install $deb" "--purge $package"; do
+        # shellcheck disable=SC2086  # the step is an option and its argument
+        "${in_root[@]}" $step > "$scratch/dpkg.log" 2>&1 \
+            || fail "dpkg $step in a root with /opt $start failed: $(cat "$scratch/dpkg.log")"
+        if [ "${step%% *}" = --install ] && dpkg-query --root="$scratch_root" -S /opt > /dev/null 2>&1; then
+            fail "the package owns /opt: dpkg would remove it with the package"
+        fi
+        if [ ! -d "$scratch_root/opt" ] || [ -L "$scratch_root/opt" ]; then
+            fail "dpkg $step in a root with /opt $start left no /opt"
+        fi
+        [ "$(stat -c %a "$scratch_root/opt")" = 755 ] || fail "/opt is $(stat -c %a "$scratch_root/opt") after dpkg $step"
+    done
+    [ -z "$(ls -A "$scratch_root/opt")" ] || fail "the purged package left $(ls -A "$scratch_root/opt") in /opt"
+done
+
 echo "-- apt-get install"
 installed_here=true
 apt-get install -y --no-install-recommends "$deb"
@@ -125,6 +156,7 @@ sha256sum "$user_preset" "${made_here[@]}" > "$scratch/own-presets.sha256"
 check_nothing_left()
 {
     local how="$1" path
+    [ -d /opt ] || fail "$how removed /opt"
     if dpkg-query -W -f '${Status}' "$package" 2> /dev/null | grep -qv 'not-installed'; then
         fail "dpkg still knows $package after $how"
     fi

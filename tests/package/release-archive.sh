@@ -8,8 +8,11 @@
 # older copy of the LV2 bundle; the installed renderer runs, lists the
 # factory presets from the user's folder, and lilv finds the LV2 in ~/.lv2.
 # Installing again changes nothing, and --uninstall must leave the home
-# exactly as it was, the older bundle put back. Run as root, the same with
-# --system, and /usr/local and /opt must end as they were.
+# exactly as it was, the older bundle put back. Where a library the binaries
+# need is missing (a renderer patched to need one that exists nowhere; as
+# root, a library of the system's own hidden), install.sh must refuse, name
+# it and the packages that hold it, and change nothing. Run as root, the
+# same with --system, and /usr/local and /opt must end as they were.
 set -euo pipefail
 
 archive="$(realpath "$1")"
@@ -57,6 +60,28 @@ as_user()
     env -u XDG_CONFIG_HOME -u LV2_PATH HOME="$home" PATH="$home/.local/bin:$PATH" "$@"
 }
 
+# A system that lacks a library the binaries need: a copy of the archive
+# whose renderer is patched to need one that exists nowhere. The install
+# is refused, naming the library, and installs nothing; later, with an
+# earlier install in place, that install stays as it was.
+patched="$scratch/patched/$(basename "$unpacked")"
+mkdir -p "$(dirname "$patched")"
+cp -a "$unpacked" "$patched"
+perl -pi -e 's/libpng16\.so\.16/libabsent.so.1/g' "$patched/bin/kestrune-render"
+refused_for_a_missing_library()
+{
+    local snapshot="$1" stderr
+    if stderr="$(as_user "$patched/install.sh" 2>&1 > /dev/null)"; then
+        fail "install.sh installed binaries that need libabsent.so.1"
+    fi
+    grep -qF "libabsent.so.1 (needed by bin/kestrune-render)" <<< "$stderr" \
+        || fail "install.sh refused without naming the missing library:
+$stderr"
+    [ "$(snapshot "$home")" = "$snapshot" ] || fail "a refused install changed the home:
+$(diff <(echo "$snapshot") <(snapshot "$home") || true)"
+}
+refused_for_a_missing_library "$before"
+
 as_user "$installer" > /dev/null
 for installed in .lv2/KestruneNebulastride.lv2/manifest.ttl .vst/KestruneNebulastride.so \
                  .vst3/KestruneNebulastride.vst3/Contents/x86_64-linux/KestruneNebulastride.so \
@@ -78,6 +103,32 @@ $listing"
 installed_once="$(snapshot "$home")"
 as_user "$installer" > /dev/null
 [ "$(snapshot "$home")" = "$installed_once" ] || fail "installing a second time changed the result"
+refused_for_a_missing_library "$installed_once"
+
+# A library of the system's own hidden (root only: an overlay with that one
+# file removed, in a mount namespace of this test's own, over the folder the
+# loader finds it in): every binary is named, and the packages that hold it.
+if [ "$(id -u)" -eq 0 ]; then
+    library="$(ldd "$unpacked/bin/kestrune-render" | awk '$1 == "libpng16.so.16" { print $3 }')"
+    folder="$(dirname "$(realpath "$library")")"
+    mkdir -p "$scratch/overlay/upper" "$scratch/overlay/work"
+    mknod "$scratch/overlay/upper/libpng16.so.16" c 0 0
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    if stderr="$(as_user unshare --mount --propagation private sh -c \
+            'mount -t overlay overlay -o "lowerdir=$1,upperdir=$2/upper,workdir=$2/work" "$1" && exec "$3"' \
+            sh "$folder" "$scratch/overlay" "$installer" 2>&1 > /dev/null)"; then
+        fail "install.sh installed while libpng16.so.16 was missing"
+    fi
+    for expected in "libpng16.so.16 (needed by bin/kestrune-render, vst/KestruneNebulastride.so," \
+                    "lv2/KestruneNebulastride.lv2/libKestruneNebulastride.so, vst3/KestruneNebulastride.vst3/" \
+                    "Debian/Ubuntu: libpng16-16" "Fedora: libpng;" "openSUSE: libpng16-16;" "Arch: libpng"; do
+        grep -qF "$expected" <<< "$stderr" || fail "install.sh's refusal does not say \"$expected\":
+$stderr"
+    done
+    [ "$(snapshot "$home")" = "$installed_once" ] || fail "a refused install changed the earlier install"
+else
+    echo "release-archive: a library of the system's own hidden: left out (it needs root to mount an overlay)"
+fi
 
 as_user "$installer" --uninstall > /dev/null
 [ "$(snapshot "$home")" = "$before" ] || fail "--uninstall did not give the home back as it was:

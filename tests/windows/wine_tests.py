@@ -22,12 +22,14 @@ LMMS are 32-bit Linux programs: on a kernel that runs none (built without its
 import argparse
 import base64
 import errno
+import hashlib
 import math
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 import xml.sax.saxutils
 from pathlib import Path
@@ -58,6 +60,29 @@ def windows_path(path):
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
+# Where Windows lists installed programs (in its 64- and its 32-bit view).
+UNINSTALL_ROOT = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+
+# The preset folders that stay after the uninstaller (paths below C:).
+PRESET_FOLDERS_KEPT = tuple(f"ProgramData/{COMPANY}/{PRODUCT}/Presets/{folder}" for folder in ("User", "Designer"))
+
+
+def uninstall_entries(wine):
+    """The programs list's entries for the plug-in, in both registry views:
+    {(view, key): {value name: data}}."""
+    entries = {}
+    for view in ("64", "32"):
+        listing = wine.run(["reg", "query", UNINSTALL_ROOT, "/s", f"/reg:{view}"], check=False).stdout
+        values = None
+        for line in listing.splitlines():
+            if line.startswith("HKEY_"):
+                values = entries.setdefault((view, line.strip()), {})
+            elif values is not None and line.startswith("    ") and line.strip():
+                name, _, data = (line.strip().split(None, 2) + [""])[:3]
+                values[name] = data
+    return {key: values for key, values in entries.items() if values.get("DisplayName") == PRODUCT}
+
+
 class Wine:
     """Runs Windows programs in a prefix of our own: 64-bit (with the 64-bit
     loader) or 32-bit only (with the 32-bit loader)."""
@@ -76,8 +101,18 @@ class Wine:
             self.run(["wineboot", "--init"], timeout=600)
 
     def run(self, arguments, timeout=900, check=True):
-        result = subprocess.run([self.loader] + [str(a) for a in arguments], env=self.environment,
-                                capture_output=True, text=True, timeout=timeout)
+        # The output goes into files, not pipes: the wine server and Wine's
+        # background programs, started by the first program, inherit its
+        # output, and reading a pipe to its end would wait for them to end,
+        # seconds after the program itself.
+        with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+            completed = subprocess.run([self.loader] + [str(a) for a in arguments], env=self.environment,
+                                       stdout=stdout, stderr=stderr, timeout=timeout)
+            texts = []
+            for output in (stdout, stderr):
+                output.seek(0)
+                texts.append(output.read().decode("utf-8", "replace").replace("\r\n", "\n"))
+        result = subprocess.CompletedProcess(completed.args, completed.returncode, *texts)
         if check and result.returncode != 0:
             raise AssertionError(f"{arguments[0]} failed ({result.returncode}):\n{result.stdout}\n{result.stderr}")
         return result
@@ -439,6 +474,7 @@ class WindowsBuild(UnderWine):
         uninstaller = drive / "Program Files" / COMPANY / PRODUCT / "Uninstall.exe"
 
         self.wine.run([self.installer, "/S"])
+        self.assertEqual(len(uninstall_entries(self.wine)), 1)
 
         factory = Path(ARGS.source) / "presets" / "factory"
         shipped = sorted(str(p.relative_to(factory)) for p in factory.rglob("*.kpreset"))
@@ -479,6 +515,7 @@ class WindowsBuild(UnderWine):
         self.wine.run([uninstaller, "/S"])
         self.wine.stop()
 
+        self.assertEqual(uninstall_entries(self.wine), {})
         self.assertFalse(installed_vst3.exists())
         self.assertFalse(installed_x64.exists())
         self.assertFalse(installed_x86.exists())
@@ -487,6 +524,221 @@ class WindowsBuild(UnderWine):
         self.assertEqual(sorted(p.name for p in presets.iterdir()), ["Designer", "User"])
         left = [p for p in drive.rglob("*") if PRODUCT in str(p) and presets.parent not in (p, *p.parents)]
         self.assertEqual(left, [])
+
+    # Each installer test below starts and ends with nothing installed.  The
+    # helpers: what is on disk and in the registry, and running the
+    # installer and the uninstaller silently.
+
+    def install(self, *arguments):
+        """Runs the installer silently; returns its result (exit code,
+        standard error) without judging it."""
+        return self.wine.run([self.installer, "/S", *arguments], check=False)
+
+    def uninstall(self):
+        """Runs the uninstaller that the one uninstall entry names, and
+        waits for it (it runs a copy of itself and returns at once)."""
+        entries = uninstall_entries(self.wine)
+        self.assertEqual(len(entries), 1, entries)
+        command = next(iter(entries.values()))["QuietUninstallString"]
+        uninstaller = re.fullmatch(r'"([^"]+)" /S', command).group(1)
+        self.wine.run([uninstaller, "/S"])
+        self.wine.stop()
+
+    def everything_on_drive_c(self):
+        """Every file (with a digest of its bytes) and folder on C: but
+        Windows' own and the users' folders: a snapshot of all an installer
+        may have touched."""
+        drive = self.wine.drive_c()
+        skipped = {drive / "windows", drive / "users"}
+        snapshot = {}
+        for path in drive.rglob("*"):
+            if skipped.intersection(path.parents) or path in skipped:
+                continue
+            key = str(path.relative_to(drive))
+            if path.is_file() and not path.is_symlink():
+                snapshot[key] = hashlib.sha256(path.read_bytes()).hexdigest()
+            elif path.is_dir():
+                snapshot[key] = "folder"
+        return snapshot
+
+    def assertUnchanged(self, before, after):
+        """Two snapshots of C: alike; the paths that differ if not."""
+        changed = sorted(path for path in before.keys() | after.keys() if before.get(path) != after.get(path))
+        self.assertEqual([(path, before.get(path, "missing"), after.get(path, "missing")) for path in changed], [])
+
+    def assertNothingOfOursBut(self, snapshot, *kept):
+        """No file or folder of the plug-in's on C: but those named (paths
+        below C:: the folders above them, and what is in them, may stay
+        too), and none of the installer's temporary names."""
+        def allowed(path):
+            return any(path == k or k.startswith(path + "/") or path.startswith(k + "/") for k in kept)
+        ours = sorted(path for path in snapshot if PRODUCT in path or COMPANY in path
+                      or path.endswith((".new", ".old")))
+        self.assertEqual([path for path in ours if not allowed(path)], [])
+
+    def shipped_presets(self):
+        factory = Path(ARGS.source) / "presets" / "factory"
+        return {str(p.relative_to(factory)): p.read_bytes() for p in factory.rglob("*.kpreset")}
+
+    def test_zz_installer_keeps_a_factory_preset_the_user_changed(self):
+        """A factory preset the musician changed survives a reinstall and
+        the uninstaller, and the installer says so; the others are replaced
+        and removed as before."""
+        factory = self.wine.drive_c() / "ProgramData" / COMPANY / PRODUCT / "Presets" / "Factory"
+        shipped = self.shipped_presets()
+        edited = factory / "Halls" / "Concert Hall.kpreset"
+        self.addCleanup(shutil.rmtree, factory, ignore_errors=True)
+
+        self.assertEqual(self.install().returncode, 0)
+        mine = re.sub(rb'Mix="[^"]*"', b'Mix="0.5"', edited.read_bytes(), count=1)
+        self.assertNotEqual(mine, shipped["Halls/Concert Hall.kpreset"])
+        edited.write_bytes(mine)
+        (factory / "Rooms" / "Small Booth.kpreset").unlink()
+
+        result = self.install()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(edited.read_bytes(), mine)
+        self.assertIn(f"kept C:\\ProgramData\\{COMPANY}\\{PRODUCT}\\Presets\\Factory\\Halls\\Concert Hall.kpreset",
+                      result.stderr)
+        for name, content in shipped.items():
+            if name != "Halls/Concert Hall.kpreset":
+                self.assertEqual((factory / name).read_bytes(), content, name)
+        self.assertEqual(len(uninstall_entries(self.wine)), 1)
+
+        self.uninstall()
+        self.assertEqual(edited.read_bytes(), mine)
+        self.assertEqual(uninstall_entries(self.wine), {})
+        self.assertNothingOfOursBut(self.everything_on_drive_c(), *PRESET_FOLDERS_KEPT,
+                                    str(edited.relative_to(self.wine.drive_c())))
+
+    def test_zz_installer_on_a_full_disk_changes_nothing(self):
+        """The VST3 folder on a disk too small: for a first install, and for
+        a reinstall whose new copy does not fit beside the earlier one.  The
+        installer fails with exit code 2 and says why; not a byte on C: and
+        not a value of the uninstall entry differs from before."""
+        if os.geteuid() != 0:
+            self.skipTest("a nearly full disk is a small tmpfs, which only root can mount")
+        vst3_folder = self.wine.drive_c() / "Program Files" / "Common Files" / "VST3"
+        vst3_folder.mkdir(parents=True, exist_ok=True)
+        binary_size = self.vst3_binary.stat().st_size
+        # Room for one copy of the VST3 but not for two: the earlier install
+        # fits, the new copy beside it does not.
+        for label, earlier_install, size in (("first install", False, binary_size // 2),
+                                            ("reinstall", True, binary_size * 3 // 2)):
+            with self.subTest(label):
+                subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(vst3_folder)], check=True)
+                try:
+                    if earlier_install:
+                        self.assertEqual(self.install().returncode, 0)
+                    before, entries = self.everything_on_drive_c(), uninstall_entries(self.wine)
+                    result = self.install()
+                    self.assertUnchanged(before, self.everything_on_drive_c())
+                    self.assertEqual(uninstall_entries(self.wine), entries)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn("could not write every file into C:\\Program Files\\Common Files\\VST3\\", result.stderr)
+                    self.assertIn("(is the disk full?)", result.stderr)
+                    if not earlier_install:
+                        self.assertEqual(entries, {})
+                finally:
+                    if uninstall_entries(self.wine):
+                        self.uninstall()
+                    self.wine.stop()
+                    subprocess.run(["umount", str(vst3_folder)], check=True)
+                self.assertNothingOfOursBut(self.everything_on_drive_c(), *PRESET_FOLDERS_KEPT)
+
+    def test_zz_installer_refuses_a_file_where_a_folder_goes(self):
+        """A file where the installer needs a folder: the Factory preset
+        folder on a first install, the User folder on a reinstall.  Exit code
+        2, the file named, the file and everything else on C: (the earlier
+        install, its uninstall entry) as they were."""
+        presets = self.wine.drive_c() / "ProgramData" / COMPANY / PRODUCT / "Presets"
+        for label, earlier_install, folder in (("first install", False, "Factory"), ("reinstall", True, "User")):
+            with self.subTest(label):
+                blocker = presets / folder
+                try:
+                    if earlier_install:
+                        self.assertEqual(self.install().returncode, 0)
+                    shutil.rmtree(blocker, ignore_errors=True)
+                    blocker.parent.mkdir(parents=True, exist_ok=True)
+                    blocker.write_bytes(b"not a folder\n")
+                    before, entries = self.everything_on_drive_c(), uninstall_entries(self.wine)
+                    result = self.install()
+                    self.assertUnchanged(before, self.everything_on_drive_c())
+                    self.assertEqual(uninstall_entries(self.wine), entries)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn(f"C:\\ProgramData\\{COMPANY}\\{PRODUCT}\\Presets\\{folder} is a file, not a folder",
+                                  result.stderr)
+                    if not earlier_install:
+                        self.assertEqual(entries, {})
+                finally:
+                    blocker.unlink(missing_ok=True)
+                    if uninstall_entries(self.wine):
+                        self.uninstall()
+                (presets / "User").mkdir(exist_ok=True)
+                self.assertNothingOfOursBut(self.everything_on_drive_c(), *PRESET_FOLDERS_KEPT)
+
+    def test_zz_installer_undoes_its_moves_when_one_fails(self):
+        """A reinstall whose move of the 64-bit VST 2 into place fails after
+        the VST3's succeeded (an immutable file where the earlier VST 2 must
+        go aside): the VST3 moved in goes again, the earlier one comes back,
+        exit code 2 with the reason, and C: and the entry as before."""
+        if os.geteuid() != 0:
+            self.skipTest("an immutable file (chattr +i) needs root")
+        in_the_way = self.wine.drive_c() / "Program Files" / "VSTPlugins" / f"{PRODUCT}.dll.old"
+        held = in_the_way / "held"
+        self.assertEqual(self.install().returncode, 0)
+        in_the_way.mkdir()
+        held.touch()
+        subprocess.run(["chattr", "+i", str(held)], check=True)
+        try:
+            before, entries = self.everything_on_drive_c(), uninstall_entries(self.wine)
+            result = self.install()
+            self.assertUnchanged(before, self.everything_on_drive_c())
+            self.assertEqual(uninstall_entries(self.wine), entries)
+            self.assertEqual(result.returncode, 2, result.stderr)
+            self.assertIn(f"cannot move the earlier C:\\Program Files\\VSTPlugins\\{PRODUCT}.dll aside", result.stderr)
+        finally:
+            subprocess.run(["chattr", "-i", str(held)], check=True)
+            shutil.rmtree(in_the_way)
+            self.uninstall()
+        self.assertNothingOfOursBut(self.everything_on_drive_c(), *PRESET_FOLDERS_KEPT)
+
+    def test_zz_installer_reinstalled_elsewhere_leaves_one_copy(self):
+        """Reinstalled with its uninstaller in another folder (/D) and the
+        64-bit VST 2 folder changed in the registry: one uninstall entry, one
+        uninstaller, one copy of each plug-in, all where the second install
+        put them; its uninstaller then removes everything."""
+        drive = self.wine.drive_c()
+        other_vst2 = drive / "Other VST"
+        self.addCleanup(shutil.rmtree, other_vst2, ignore_errors=True)
+        self.addCleanup(self.wine.run, ["reg", "delete", r"HKLM\SOFTWARE\VST", "/v", "VSTPluginsPath", "/f", "/reg:64"],
+                        check=False)
+
+        self.assertEqual(self.install().returncode, 0)
+        self.wine.run(["reg", "add", r"HKLM\SOFTWARE\VST", "/v", "VSTPluginsPath", "/d", r"C:\Other VST", "/f",
+                       "/reg:64"])
+        result = self.install(r"/D=C:\PluginUninstallers")
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        everything = self.everything_on_drive_c()
+        self.assertEqual(sorted(path for path in everything if path.endswith("Uninstall.exe")),
+                         ["PluginUninstallers/Uninstall.exe"])
+        self.assertEqual(sorted(path for path in everything if path.endswith(f"{PRODUCT}.dll")),
+                         [f"Other VST/{PRODUCT}.dll", f"Program Files (x86)/VSTPlugins/{PRODUCT}.dll"])
+        self.assertNotIn(f"Program Files/{COMPANY}", everything)
+        entries = uninstall_entries(self.wine)
+        self.assertEqual(len(entries), 1, entries)
+        entry = next(iter(entries.values()))
+        self.assertEqual(entry["InstallLocation"], r"C:\PluginUninstallers")
+        self.assertEqual(entry["UninstallString"], r'"C:\PluginUninstallers\Uninstall.exe"')
+        self.assertEqual(entry["Vst2Folder64"], r"C:\Other VST")
+
+        self.uninstall()
+        self.assertEqual(uninstall_entries(self.wine), {})
+        everything = self.everything_on_drive_c()
+        self.assertNothingOfOursBut(everything, *PRESET_FOLDERS_KEPT)
+        self.assertEqual([path for path in everything if path.startswith("PluginUninstallers")], [])
+        self.assertEqual([path for path in everything if path.startswith("Other VST/")], [])
 
 
 class Windows32BitVst2(UnderWine):

@@ -27,6 +27,11 @@
 # puts back what was there before, and removes the folders the install
 # created once they are empty, so your own presets, which live in the same
 # folders, stay. Installing again first undoes the earlier install.
+#
+# Before anything is installed, every binary is checked with ldd: if one
+# needs a library this system lacks (or has in too old a version), nothing
+# is installed (an earlier install stays as it is), and the libraries are
+# named with the packages that provide them.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -134,6 +139,98 @@ undo()
     done
 }
 
+# The packages that hold each library the binaries link (readelf -d:
+# NEEDED), on Debian and Ubuntu, Fedora, openSUSE and Arch.
+library_packages()
+{
+    case "$1" in
+        libc.so.6|libm.so.6|ld-linux-*.so.*)
+            echo "Debian/Ubuntu: libc6; Fedora: glibc; openSUSE: glibc; Arch: glibc" ;;
+        libstdc++.so.6)
+            echo "Debian/Ubuntu: libstdc++6; Fedora: libstdc++; openSUSE: libstdc++6; Arch: gcc-libs" ;;
+        libgcc_s.so.1)
+            echo "Debian/Ubuntu: libgcc-s1; Fedora: libgcc; openSUSE: libgcc_s1; Arch: gcc-libs" ;;
+        libfreetype.so.6)
+            echo "Debian/Ubuntu: libfreetype6; Fedora: freetype; openSUSE: libfreetype6; Arch: freetype2" ;;
+        libpng16.so.16)
+            echo "Debian/Ubuntu: libpng16-16 (libpng16-16t64 on newer releases); Fedora: libpng;" \
+                 "openSUSE: libpng16-16; Arch: libpng" ;;
+        libjpeg.so.62)
+            echo "Debian: libjpeg62-turbo; Ubuntu: libjpeg62; Fedora: libjpeg-turbo; openSUSE: libjpeg62;" \
+                 "Arch: libjpeg6-turbo (AUR)" ;;
+        libz.so.1)
+            echo "Debian/Ubuntu: zlib1g; Fedora: zlib-ng-compat (zlib before Fedora 40); openSUSE: libz1; Arch: zlib" ;;
+        *)
+            echo "not one this installer knows; your package manager finds it (apt-file search $1," \
+                 "dnf provides '*/$1', zypper search --provides $1, pacman -F $1)" ;;
+    esac
+}
+
+# Refuses to install (exit status 1, nothing changed) unless every binary
+# loads here: ldd, which asks the system's own dynamic loader, finds each
+# library a binary needs, in a version new enough.
+check_libraries()
+{
+    if ! command -v ldd > /dev/null; then
+        echo "install.sh: not installed: ldd is missing, so whether the plug-ins load here cannot be checked" \
+             "(it comes with the C library: Debian/Ubuntu: libc-bin; Fedora: glibc-common; openSUSE: glibc; Arch: glibc)" >&2
+        exit 1
+    fi
+
+    local binary name output status line library version
+    local -A needed_by=() versions=()
+    local unloadable=()
+    for binary in "$here/bin/kestrune-render" "$here/vst/KestruneNebulastride.so" \
+                  "$here"/lv2/KestruneNebulastride.lv2/*.so \
+                  "$here"/vst3/KestruneNebulastride.vst3/Contents/*-linux/*.so; do
+        name="${binary#"$here/"}"
+        output="$(LC_ALL=C ldd "$binary" 2>&1)" && status=0 || status=$?
+        library=""
+        while IFS= read -r line; do
+            case "$line" in
+                *"=> not found"*)
+                    library="$(awk '{ print $1 }' <<< "$line")" ;;
+                *"version"*"not found"*)
+                    # "BINARY: /lib/.../LIBRARY: version `V' not found (required by BINARY)"
+                    library="$(basename "$(sed -E 's|^[^:]*: ([^:]*): .*|\1|' <<< "$line")")"
+                    version="$(sed -E "s|.*version .([^']+)' not found.*|\\1|" <<< "$line")"
+                    versions[$library]="${versions[$library]:-$version}" ;;
+                *) continue ;;
+            esac
+            # A library can be missing for the binary and for a library it
+            # loads: each binary is named once.
+            case ", ${needed_by[$library]:-}, " in
+                *", $name, "*) ;;
+                *) needed_by[$library]="${needed_by[$library]:+${needed_by[$library]}, }$name" ;;
+            esac
+        done <<< "$output"
+        if (( status != 0 )) && [ -z "$library" ]; then
+            # Not a program for this machine: another processor, or no
+            # dynamic loader of the kind it was linked for.
+            unloadable+=("$name: $(tr -s '[:space:]' ' ' <<< "$output" | sed 's/^ //; s/ $//')")
+        fi
+    done
+
+    (( ${#needed_by[@]} + ${#unloadable[@]} == 0 )) && return 0
+    if (( ${#unloadable[@]} > 0 )); then
+        echo "install.sh: not installed: these binaries do not run on this machine ($(uname -m)):" >&2
+        printf '  %s\n' "${unloadable[@]}" >&2
+    fi
+    if (( ${#needed_by[@]} > 0 )); then
+        echo "install.sh: not installed: this system lacks libraries that the plug-ins and the renderer need:" >&2
+        printf '%s\n' "${!needed_by[@]}" | LC_ALL=C sort | while IFS= read -r library; do
+            if [ -n "${versions[$library]:-}" ]; then
+                echo "  $library in version ${versions[$library]} or newer (needed by ${needed_by[$library]})" >&2
+            else
+                echo "  $library (needed by ${needed_by[$library]})" >&2
+            fi
+            echo "      $(library_packages "$library")" >&2
+        done
+        echo "Install (or update) the packages that provide them, then run install.sh again." >&2
+    fi
+    exit 1
+}
+
 if $uninstall; then
     if [ ! -f "$list" ]; then
         echo "install.sh: nothing to remove: no install is listed in $list" >&2
@@ -143,6 +240,7 @@ if $uninstall; then
     exit 0
 fi
 
+check_libraries
 undo
 
 # The list's own folders come first, so that undoing removes them last.
