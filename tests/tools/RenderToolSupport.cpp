@@ -218,6 +218,40 @@ WavContents readWav (const juce::File& file)
     return contents;
 }
 
+DryRender renderDryOverEarlierOutput (const juce::File& folder, const juce::MemoryBlock& inputBytes)
+{
+    DryRender render;
+    render.input = folder.getChildFile ("in.wav");
+    render.output = folder.getChildFile ("out.wav");
+    const juce::String earlier ("an earlier output, to be kept unless a render replaces it");
+
+    // (The framework's replaceWithData deletes the file when given no bytes.)
+    const auto inputWritten = inputBytes.isEmpty() ? render.input.create().wasOk()
+                                                   : render.input.replaceWithData (inputBytes.getData(), inputBytes.getSize());
+
+    if (! inputWritten || ! render.output.replaceWithText (earlier))
+        return render;
+
+    render.run = runRenderer ({ render.input.getFullPathName().toStdString(), render.output.getFullPathName().toStdString(),
+                                "--set", "Mix=0", "--tail", "0" });
+
+    juce::MemoryBlock inputAfter;
+    render.inputUnchanged = render.input.loadFileAsData (inputAfter) && inputAfter == inputBytes;
+    render.earlierOutputKept = render.output.loadFileAsString() == earlier;
+    return render;
+}
+
+void expectRefusal (const DryRender& render, const std::string& why)
+{
+    const auto& message = render.run.standardError;
+    EXPECT_EQ (render.run.exitCode, 1) << message;
+    EXPECT_EQ (message.rfind ("kestrune-render: '" + render.input.getFullPathName().toStdString() + "' ", 0), 0u) << message;
+    EXPECT_NE (message.find (why), std::string::npos) << message;
+    EXPECT_EQ (std::count (message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE (render.inputUnchanged);
+    EXPECT_TRUE (render.earlierOutputKept);
+}
+
 int parameterIndex (KestruneNebulastride& processor, const juce::String& name)
 {
     for (int i = 0; i < processor.getNumParameters(); ++i)
