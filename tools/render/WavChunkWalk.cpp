@@ -26,6 +26,20 @@ bool isPrintable (juce::uint32 id) noexcept
     return true;
 }
 
+/** The chunks that WAV files commonly hold: the audio, its format, and the
+    metadata that recorders, editors and samplers write. */
+bool isCommonChunkName (juce::uint32 id) noexcept
+{
+    static constexpr const char* names[] = { "data", "fmt ", "fact", "LIST", "JUNK", "junk", "PAD ", "bext", "iXML", "axml",
+                                             "cue ", "smpl", "inst", "acid", "cart", "PEAK", "id3 ", "ID3 ", "umid", "ds64" };
+
+    for (const auto* name : names)
+        if (idOf (name) == id)
+            return true;
+
+    return false;
+}
+
 /** A chunk's name as messages show it: 'LIST', or its four bytes in hex,
     in file order, if they are no text. */
 juce::String nameOf (juce::uint32 id)
@@ -80,18 +94,31 @@ public:
     }
 
     /** Whether a chunk header stands here: a name of four printable
-        characters and a body that fits the file (the audio may be cut short). */
-    bool looksLikeChunkAt (juce::int64 position)
+        characters and a body that fits the file (the audio may be cut
+        short); and whether the name is one WAV files commonly hold. */
+    struct Plausibility
+    {
+        bool header = false, commonName = false;
+    };
+
+    Plausibility headerPlausibilityAt (juce::int64 position)
     {
         const auto header = headerAt (position);
-        return header && isPrintable (header->id)
-            && (header->id == idOf ("data") || header->length <= bytesAfter (header->body()));
+        Plausibility found;
+        found.header = header && isPrintable (header->id)
+                    && (header->id == idOf ("data") || header->length <= bytesAfter (header->body()));
+        found.commonName = found.header && isCommonChunkName (header->id);
+        return found;
     }
 
     /** Where the chunk after a body of this length starts: after the pad
-        byte that follows an odd length, unless the pad byte was left out,
-        which shows when a chunk header stands right after the body and none
-        after the pad position. */
+        byte that follows an odd length, unless the pad byte was left out.
+        That shows as a chunk header right after the body where the pad
+        position holds none, or holds only a made-up name (the tail of the
+        real name and the first byte of its length) where a common one
+        stands right after the body.  A file that has its pad byte never
+        reads otherwise: the pad byte is zero, and no chunk name starts
+        with a zero. */
     juce::int64 nextChunkAfter (juce::int64 body, juce::uint64 length)
     {
         const auto bodyEnd = body + (juce::int64) length;
@@ -99,7 +126,10 @@ public:
         if ((length & 1) == 0)
             return bodyEnd;
 
-        if (! looksLikeChunkAt (bodyEnd + 1) && looksLikeChunkAt (bodyEnd))
+        const auto padded = headerPlausibilityAt (bodyEnd + 1);
+        const auto unpadded = headerPlausibilityAt (bodyEnd);
+
+        if (unpadded.header && (! padded.header || (unpadded.commonName && ! padded.commonName)))
             return bodyEnd;
 
         return bodyEnd + 1;
@@ -168,15 +198,17 @@ juce::String bytePosition (juce::int64 position)
     return "byte " + juce::String (position);
 }
 
-/** Why the walk could not go on: a chunk that claims more than the file holds. */
-juce::String overrunOf (const std::optional<ChunkHeader>& chunk, Chunks& chunks)
+/** Why a chunk the file needs was not found: none is there, or the walk
+    could not get past a chunk that claims more than the file holds. */
+juce::Result missing (const char* what, const std::optional<ChunkHeader>& overrun, Chunks& chunks)
 {
-    if (! chunk)
-        return {};
+    if (! overrun)
+        return juce::Result::fail (juce::String ("has no ") + what);
 
-    return ": its " + nameOf (chunk->id) + " chunk at " + bytePosition (chunk->position) + " claims "
-         + juce::String ((juce::int64) chunk->length) + " bytes, more than the " + juce::String ((juce::int64) chunks.bytesAfter (chunk->body()))
-         + " that follow";
+    return juce::Result::fail ("is damaged: its " + nameOf (overrun->id) + " chunk at " + bytePosition (overrun->position) + " claims "
+                               + juce::String ((juce::int64) overrun->length) + " bytes, more than the "
+                               + juce::String ((juce::int64) chunks.bytesAfter (overrun->body())) + " that follow, so its " + what
+                               + " cannot be found");
 }
 } // namespace
 
@@ -255,11 +287,11 @@ juce::Result findAudio (juce::InputStream& wavFile, Layout& layout)
         position = chunks.nextChunkAfter (chunk->body(), chunk->length);
     }
 
-    if (! format)
-        return juce::Result::fail ("has no format chunk ('fmt ')" + overrunOf (overrun, chunks));
-
     if (! audio)
-        return juce::Result::fail ("has no audio chunk ('data')" + overrunOf (overrun, chunks));
+        return missing ("audio chunk ('data')", overrun, chunks);
+
+    if (! format)
+        return missing ("format chunk ('fmt ')", overrun, chunks);
 
     return juce::Result::ok();
 }
