@@ -94,7 +94,7 @@ const KindCase kindCases[] = {
     { "MuLawExtensible", [] { return wavOf (extensibleFormatChunk (7, 1, 8000, 8)); },
       "holds mu-law samples (WAV format 7 within an extensible format chunk)" + whatIsRead },
     { "UnknownEncoding", [] { return wavOf (formatChunk (0x1234, 2, 48000, 16)); },
-      "holds audio in WAV format 4660 = 0x1234, which is none it knows" + whatIsRead },
+      "holds audio in WAV format 4660 = 0x1234, an encoding the renderer does not know" + whatIsRead },
     { "EightBitIntegers", [] { return wavOf (formatChunk (1, 2, 48000, 8)); },
       "holds 8-bit integer samples; only 16-, 24- or 32-bit integer and 32- or 64-bit float are supported" },
     { "SixteenBitFloats", [] { return wavOf (formatChunk (3, 2, 48000, 16)); },

@@ -1,8 +1,8 @@
 #include "WavChunkWalk.h"
 
 #include <limits>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace WavChunkWalk
 {
@@ -44,15 +44,15 @@ bool isCommonChunkName (juce::uint32 id) noexcept
     in file order, if they are no text. */
 juce::String nameOf (juce::uint32 id)
 {
-    juce::String text;
+    if (! isPrintable (id))
+        return "0x" + juce::String::toHexString ((juce::int64) juce::ByteOrder::swap (id)).paddedLeft ('0', 8);
 
-    for (int shift = 0; shift < 32; shift += 8)
-        text << juce::String::charToString ((juce::juce_wchar) ((id >> shift) & 0xff));
+    char text[4];
 
-    if (isPrintable (id))
-        return "'" + text + "'";
+    for (int i = 0; i < 4; ++i)
+        text[i] = (char) ((id >> (8 * i)) & 0xff);
 
-    return "0x" + juce::String::toHexString ((juce::int64) juce::ByteOrder::swap (id)).paddedLeft ('0', 8);
+    return "'" + juce::String (text, 4) + "'";
 }
 
 struct ChunkHeader

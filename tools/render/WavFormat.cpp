@@ -104,7 +104,7 @@ juce::String hex4 (std::uint16_t value)
 juce::String describeEncoding (const Fields& fields)
 {
     if (fields.subFormat == SubFormat::unknown)
-        return "audio of an extensible sub-format it does not name";
+        return "audio of an extensible sub-format (GUID) the renderer does not know";
 
     if (fields.subFormat == SubFormat::ambisonicFloat)
         return "ambisonic B-format float samples";
@@ -117,7 +117,7 @@ juce::String describeEncoding (const Fields& fields)
     if (named != std::end (namedTags))
         return juce::String (named->name) + " (WAV format " + number + extensible + ")";
 
-    return "audio in WAV format " + number + extensible + ", which is none it knows";
+    return "audio in WAV format " + number + extensible + ", an encoding the renderer does not know";
 }
 } // namespace
 
