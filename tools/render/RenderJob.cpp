@@ -82,7 +82,7 @@ juce::Result renderFile (KestruneNebulastride& processor,
     juce::int64 framesWritten = 0;
     auto rendered = renderThroughProcessor (processor, reader, destination.getWriter(), tailSamples, settings, listener, framesWritten);
 
-    if (const auto present = source.framesBeforeTheFileEnded(); present && listener.note)
+    if (const auto present = source.framesBeforeTheFileEnded(); present && rendered.wasOk() && listener.note)
         listener.note (warningOnInputEndedWhileRead (input, *present, reader.lengthInSamples, reader.sampleRate));
 
     if (rendered.failed())

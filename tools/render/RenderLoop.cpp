@@ -274,7 +274,7 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
     processor.setPlayHead (nullptr);
     processor.releaseResources();
 
-    if (const auto muted = processor.getOutputGuard().framesMuted() - mutedBefore; muted > 0 && listener.note)
+    if (const auto muted = processor.getOutputGuard().framesMuted() - mutedBefore; muted > 0 && result.wasOk() && listener.note)
         listener.note (noteOnMutedOutput (processor.getOutputGuard(), muted, source.sampleRate));
 
     return result;
