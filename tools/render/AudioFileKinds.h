@@ -6,8 +6,8 @@
     refusal can say what the user gave (an AIFF or FLAC file, an MP3)
     rather than only what it is not.
 
-    Only the signatures that the formats' own specifications fix are looked
-    at; nothing is decoded.
+    Only the signatures that each format puts at the start of its files are
+    looked at; nothing is decoded.
 */
 namespace AudioFileKinds
 {
