@@ -116,6 +116,8 @@ const KindCase kindCases[] = {
     { "FlacWithId3Tag", [] { return startingWith (concatenated ({ id3Tag, bytesOf ("fLaC") })); }, "is a FLAC file with an ID3 tag" + whatIsRead },
     { "Caf", [] { return startingWith (concatenated ({ bytesOf ("caff"), { 0, 1, 0, 0 } })); }, "is a CAF file (Core Audio Format)" + whatIsRead },
     { "Wave64", [] { return startingWith (wave64Start); }, "is a Wave64 (W64) file" + whatIsRead },
+    { "Bw64", [] { return startingWith (concatenated ({ bytesOf ("BW64"), { 0xff, 0xff, 0xff, 0xff }, bytesOf ("WAVEds64") })); },
+      "is a BW64 file (the broadcast successor of RF64)" + whatIsRead },
     { "BigEndianWav", [] { return startingWith (concatenated ({ bytesOf ("RIFX"), { 0, 0, 1, 0 }, bytesOf ("WAVEfmt ") })); },
       "is a big-endian WAV file (RIFX)" + whatIsRead },
     { "RiffOfAnotherForm", [] { return startingWith (concatenated ({ bytesOf ("RIFF"), { 0, 1, 0, 0 }, bytesOf ("AVI LIST") })); },

@@ -95,6 +95,9 @@ juce::String kindOf (const Start& start)
         return form.isNotEmpty() ? "a RIFF file of form '" + form + "', not WAVE audio" : "a RIFF file, but not of WAVE audio";
     }
 
+    if (start.has (0, "BW64"))
+        return "a BW64 file (the broadcast successor of RF64)";
+
     if (start.has (0, "RIFX"))
         return "a big-endian WAV file (RIFX)";
 
