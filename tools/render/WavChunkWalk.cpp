@@ -198,79 +198,89 @@ juce::String bytePosition (juce::int64 position)
     return "byte " + juce::String (position);
 }
 
-/** Why a chunk the file needs was not found: none is there, or the walk
-    could not get past a chunk that claims more than the file holds. */
-juce::Result missing (const char* what, const std::optional<ChunkHeader>& overrun, Chunks& chunks)
+/** The walk from chunk to chunk, keeping the format and audio chunks. */
+class AudioFinder
 {
-    if (! overrun)
-        return juce::Result::fail (juce::String ("has no ") + what);
+public:
+    AudioFinder (juce::InputStream& wavFile, Layout& layoutToFill) : chunks (wavFile), layout (layoutToFill) {}
 
-    return juce::Result::fail ("is damaged: its " + nameOf (overrun->id) + " chunk at " + bytePosition (overrun->position) + " claims "
-                               + juce::String ((juce::int64) overrun->length) + " bytes, more than the "
-                               + juce::String ((juce::int64) chunks.bytesAfter (overrun->body())) + " that follow, so its " + what
-                               + " cannot be found");
-}
-} // namespace
-
-juce::Result findAudio (juce::InputStream& wavFile, Layout& layout)
-{
-    layout = {};
-    Chunks chunks (wavFile);
-    const auto fileStart = wavFile.getPosition();
-    const auto riff = chunks.headerAt (fileStart);
-
-    if (! riff)
-        return juce::Result::fail ("is too short to be a WAV file");
-
-    layout.isRF64 = riff->id == idOf ("RF64");
-    auto position = fileStart + 12; // after "RIFF", its size and "WAVE"; that size is not trusted
-    Rf64Sizes rf64Sizes;
-
-    if (layout.isRF64)
-        if (auto read = readRf64Sizes (chunks, position, rf64Sizes); read.failed())
-            return read;
-
-    std::optional<ChunkHeader> overrun, format, audio;
-
-    while (const auto chunk = chunks.headerAt (position))
+    juce::Result find()
     {
-        const auto bytesLeft = chunks.bytesAfter (chunk->body());
+        const auto fileStart = chunks.in.getPosition();
+        const auto riff = chunks.headerAt (fileStart);
 
-        if (chunk->id == idOf ("data"))
+        if (! riff)
+            return juce::Result::fail ("is too short to be a WAV file");
+
+        layout.isRF64 = riff->id == idOf ("RF64");
+        auto position = fileStart + 12; // after "RIFF", its size and "WAVE"; that size is not trusted
+
+        if (layout.isRF64)
+            if (auto read = readRf64Sizes (chunks, position, rf64Sizes); read.failed())
+                return read;
+
+        while (const auto chunk = chunks.headerAt (position))
         {
-            if (audio)
-                return juce::Result::fail ("has two audio chunks ('data', at bytes " + juce::String (audio->position) + " and "
-                                           + juce::String (chunk->position) + "): which one holds the audio is not clear");
+            const auto next = chunk->id == idOf ("data") ? takeAudio (*chunk) : stepOver (*chunk);
 
-            const auto length = audioLengthOf (*chunk, layout.isRF64, rf64Sizes);
+            if (! next)
+                break; // the end of the walk, or a refusal
 
-            if (! length)
-                return juce::Result::fail ("is an RF64 file that states no length for its audio (its ds64 chunk gives "
-                                           + juce::String (rf64Sizes.audioLength) + " bytes): where the audio ends is not known");
-
-            audio = chunk;
-            layout.audioStart = chunk->body();
-            layout.audioBytesDeclared = *length;
-            layout.audioBytesPresent = juce::jmin (*length, bytesLeft);
-
-            // An audio chunk that runs to the end of the file (one cut short)
-            // has nothing after it.
-            if (*length >= bytesLeft)
-                break;
-
-            position = chunks.nextChunkAfter (chunk->body(), *length);
-            continue;
+            position = *next;
         }
 
-        if (chunk->length > bytesLeft)
+        if (failure.failed())
+            return failure;
+
+        if (! audio)
+            return missing ("audio chunk ('data')");
+
+        if (! format)
+            return missing ("format chunk ('fmt ')");
+
+        return juce::Result::ok();
+    }
+
+private:
+    /** The audio chunk; where the walk goes on, if anything can follow. */
+    std::optional<juce::int64> takeAudio (const ChunkHeader& chunk)
+    {
+        if (audio)
+            return fail ("has two audio chunks ('data', at bytes " + juce::String (audio->position) + " and "
+                         + juce::String (chunk.position) + "): which one holds the audio is not clear");
+
+        const auto length = audioLengthOf (chunk, layout.isRF64, rf64Sizes);
+
+        if (! length)
+            return fail ("is an RF64 file that states no length for its audio (its ds64 chunk gives "
+                         + juce::String (rf64Sizes.audioLength) + " bytes): where the audio ends is not known");
+
+        const auto bytesLeft = chunks.bytesAfter (chunk.body());
+        audio = chunk;
+        layout.audioStart = chunk.body();
+        layout.audioBytesDeclared = *length;
+        layout.audioBytesPresent = juce::jmin (*length, bytesLeft);
+
+        // An audio chunk that runs to the end of the file (one cut short)
+        // has nothing after it.
+        if (*length >= bytesLeft)
+            return std::nullopt;
+
+        return chunks.nextChunkAfter (chunk.body(), *length);
+    }
+
+    /** Any other chunk: the format is kept, the rest passed over. */
+    std::optional<juce::int64> stepOver (const ChunkHeader& chunk)
+    {
+        if (chunk.length > chunks.bytesAfter (chunk.body()))
         {
             overrun = chunk;
-            break;
+            return std::nullopt;
         }
 
-        if (chunk->id == idOf ("fmt "))
+        if (chunk.id == idOf ("fmt "))
         {
-            const auto fields = chunks.formatAt (*chunk);
+            const auto fields = chunks.formatAt (chunk);
 
             if (! format)
             {
@@ -279,20 +289,44 @@ juce::Result findAudio (juce::InputStream& wavFile, Layout& layout)
             }
             else if (! fields.describesTheSameAs (layout.format))
             {
-                return juce::Result::fail ("has two format chunks ('fmt ', at bytes " + juce::String (format->position) + " and "
-                                           + juce::String (chunk->position) + ") that describe different audio: which one is meant is not clear");
+                return fail ("has two format chunks ('fmt ', at bytes " + juce::String (format->position) + " and "
+                             + juce::String (chunk.position) + ") that describe different audio: which one is meant is not clear");
             }
         }
 
-        position = chunks.nextChunkAfter (chunk->body(), chunk->length);
+        return chunks.nextChunkAfter (chunk.body(), chunk.length);
     }
 
-    if (! audio)
-        return missing ("audio chunk ('data')", overrun, chunks);
+    std::optional<juce::int64> fail (const juce::String& why)
+    {
+        failure = juce::Result::fail (why);
+        return std::nullopt;
+    }
 
-    if (! format)
-        return missing ("format chunk ('fmt ')", overrun, chunks);
+    /** Why a chunk the file needs was not found: none is there, or the walk
+        could not get past a chunk that claims more than the file holds. */
+    juce::Result missing (const char* what)
+    {
+        if (! overrun)
+            return juce::Result::fail (juce::String ("has no ") + what);
 
-    return juce::Result::ok();
+        return juce::Result::fail ("is damaged: its " + nameOf (overrun->id) + " chunk at " + bytePosition (overrun->position)
+                                   + " claims " + juce::String ((juce::int64) overrun->length) + " bytes, more than the "
+                                   + juce::String ((juce::int64) chunks.bytesAfter (overrun->body())) + " that follow, so its "
+                                   + what + " cannot be found");
+    }
+
+    Chunks chunks;
+    Layout& layout;
+    Rf64Sizes rf64Sizes;
+    std::optional<ChunkHeader> format, audio, overrun;
+    juce::Result failure { juce::Result::ok() };
+};
+} // namespace
+
+juce::Result findAudio (juce::InputStream& wavFile, Layout& layout)
+{
+    layout = {};
+    return AudioFinder (wavFile, layout).find();
 }
 } // namespace WavChunkWalk
