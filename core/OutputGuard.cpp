@@ -66,6 +66,7 @@ void OutputGuard::apply (const Measurement& measured, float* left, float* right)
     if (rmsLeft > threshold || rmsRight > threshold || notANumber)
     {
         muted = true;
+        mutedFrameCount.fetch_add (n, std::memory_order_relaxed);
         for (int i = 0; i < n; ++i)
         {
             left[i] = 0.0f;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 /** Silences a block whose level is implausibly high.
 
     A runaway network (full feedback on a loud input, a host feeding garbage)
@@ -7,6 +10,11 @@
     of each output channel over the block and mutes both channels if either is
     above +12 dB relative to full scale.  It keeps no memory: the next block
     passes again if it is within the limit.
+
+    It counts the frames it has muted, so that an offline render can say how
+    much of its output went silent this way.  The count is a relaxed atomic:
+    one lock-free addition per muted block on the audio thread, readable
+    from any thread, and ordered with nothing else.
 */
 struct OutputGuard
 {
@@ -37,4 +45,11 @@ struct OutputGuard
 
     /** Measures and, if needed, silences n samples of both channels. */
     void apply (float* left, float* right, int n) noexcept { apply (measure (left, right, n), left, right); }
+
+    /** The frames muted since construction. */
+    std::int64_t framesMuted() const noexcept { return mutedFrameCount.load (std::memory_order_relaxed); }
+
+private:
+    static_assert (std::atomic<std::int64_t>::is_always_lock_free, "the audio thread may not take a lock to count");
+    std::atomic<std::int64_t> mutedFrameCount { 0 };
 };

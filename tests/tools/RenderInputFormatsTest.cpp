@@ -1,5 +1,6 @@
 // What kestrune-render reads: 64-bit float files besides the framework's own
-// formats, and of a file cut short only the audio that is really in it.
+// formats, of a file cut short only the audio that is really in it, and of a
+// file shortened while it is read the audio up to there, with a warning.
 // Every render here is dry (Mix 0 passes the input through exactly), so the
 // output shows sample for sample what was read.
 
@@ -7,6 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -211,4 +219,102 @@ TEST_F (RenderToolTest, AChunkAfterTheAudioIsNoShortfall)
     ASSERT_EQ (run.exitCode, 0) << run.standardError;
     EXPECT_EQ (run.standardError, "");
     expectDryRender (readWav (folder.getChildFile ("out.wav")), Encoding::float32, 2, samples, numFrames);
+}
+
+namespace
+{
+/** Starts the renderer with its standard output into the write end of a
+    pipe and its standard error into a file. */
+pid_t startRendererInto (int standardOutput, const juce::File& standardError, const std::vector<std::string>& arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, standardOutput, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, standardError.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<std::string> commandLine { KESTRUNE_RENDER_PATH };
+    commandLine.insert (commandLine.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : commandLine)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+
+    pid_t pid = -1;
+    const auto started = posix_spawn (&pid, KESTRUNE_RENDER_PATH, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    return started ? pid : -1;
+}
+
+/** Reads from the descriptor until `count` bytes came or it ended. */
+std::string readUpTo (int descriptor, size_t count)
+{
+    std::string bytes;
+    char buffer[65536];
+
+    while (bytes.size() < count)
+    {
+        const auto got = read (descriptor, buffer, std::min (sizeof (buffer), count - bytes.size()));
+
+        if (got <= 0)
+            break;
+
+        bytes.append (buffer, (size_t) got);
+    }
+
+    return bytes;
+}
+} // namespace
+
+TEST_F (RenderToolTest, AnInputShortenedWhileItIsReadIsSaidToHaveEnded)
+{
+    // The render writes into a pipe of one page (512 output frames) that
+    // the test holds: until the test reads, the renderer can have read at
+    // most that much input and one block more.  Once the output's header
+    // has come (the input is open then), the input is cut at frame 60000,
+    // far beyond, and only then is the output read.  Nothing depends on
+    // timing: the renderer cannot get further than the pipe lets it.
+    constexpr int numFrames = 96000, cutAt = 60000, headerBytes = 44, outputHeaderBytes = 104;
+    std::vector<int16_t> samples;
+    for (int i = 0; i < numFrames; ++i)
+        samples.push_back ((int16_t) ((i * 7919) % 30000 - 15000));
+
+    const auto input = folder.getChildFile ("in.wav");
+    writeWav16 (input, 1, 48000, samples);
+
+    int pipeEnds[2];
+    ASSERT_EQ (pipe (pipeEnds), 0);
+    ASSERT_GE (fcntl (pipeEnds[0], F_SETPIPE_SZ, 4096), 4096);
+    const auto pid = startRendererInto (pipeEnds[1], folder.getChildFile ("stderr"),
+                                        { pathOf ("in.wav"), "-", "--set", "Mix=0", "--tail", "0", "--block", "512" });
+    close (pipeEnds[1]);
+    ASSERT_GT (pid, 0);
+
+    auto output = readUpTo (pipeEnds[0], outputHeaderBytes);
+    const auto cut = truncate (input.getFullPathName().toRawUTF8(), headerBytes + 2 * cutAt);
+    output += readUpTo (pipeEnds[0], (size_t) 1 << 30);
+    close (pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+    ASSERT_EQ (cut, 0);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+
+    // One line that says where the audio ended and what became of the rest.
+    EXPECT_EQ (folder.getChildFile ("stderr").loadFileAsString().toStdString(),
+               "kestrune-render: warning: '" + input.getFullPathName().toStdString()
+                   + "' ended while it was being read: its audio stopped after 1.250 s (60000 frames) of 2.000 s (96000 frames); "
+                     "the rest was rendered as silence\n");
+
+    // The output keeps the length its header announced: the audio up to the
+    // cut, silence after it.
+    ASSERT_EQ (output.size(), (size_t) (outputHeaderBytes + 8 * numFrames));
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float left, right;
+        std::memcpy (&left, output.data() + outputHeaderBytes + 8 * i, 4);
+        std::memcpy (&right, output.data() + outputHeaderBytes + 8 * i + 4, 4);
+        const auto expected = i < cutAt ? (float) samples[(size_t) i] / 32768.0f : 0.0f;
+        ASSERT_EQ (left, expected) << "frame " << i;
+        ASSERT_EQ (right, expected) << "frame " << i;
+    }
 }

@@ -278,3 +278,38 @@ TEST_F (RenderParameterOrderTest, LastWetMixWinsAndRemovesTheDryPath)
     EXPECT_LT (output.getMagnitude (0, 32), 1e-4f);
     EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 1e-3f);
 }
+
+TEST_F (RenderToolTest, SaysHowMuchOfTheOutputTheGuardMuted)
+{
+    // A dry render passes the input through exactly, so the guard sees the
+    // input: three host blocks of a square wave of amplitude 10 (RMS 10, far
+    // above its limit of about 4) are muted whole, everything else passes.
+    constexpr int blockSize = 512, firstLoudBlock = 2, loudBlocks = 3, numFrames = 8 * blockSize;
+    juce::AudioBuffer<float> input (2, numFrames);
+    juce::Random random (3);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto loud = i >= firstLoudBlock * blockSize && i < (firstLoudBlock + loudBlocks) * blockSize;
+
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, loud ? ((i & 1) != 0 ? 10.0f : -10.0f) : 0.5f * (random.nextFloat() - 0.5f));
+    }
+
+    writeWavFloat (folder.getChildFile ("in.wav"), 48000, input);
+    const auto run = runRenderer ({ pathOf ("in.wav"), pathOf ("out.wav"), "--set", "Mix=0", "--block", std::to_string (blockSize), "--tail", "0" });
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+    EXPECT_EQ (run.standardError, "kestrune-render: note: the output guard muted 0.032 s (1536 frames) of the output, in blocks whose "
+                                  "level rose above its limit of +12 dB RMS (a runaway feedback, or an input far beyond full scale)\n");
+
+    const auto output = readWav (folder.getChildFile ("out.wav"));
+    ASSERT_TRUE (output.readable);
+    ASSERT_EQ (output.audio.getNumSamples(), numFrames);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numFrames; ++i)
+            ASSERT_EQ (output.audio.getSample (channel, i), i / blockSize >= firstLoudBlock && i / blockSize < firstLoudBlock + loudBlocks
+                                                                ? 0.0f
+                                                                : input.getSample (channel, i))
+                << "channel " << channel << ", frame " << i;
+}

@@ -1,5 +1,7 @@
 #include "RenderToolSupport.h"
 
+#include "ChunkedWav.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,58 +122,25 @@ pid_t startRenderer (const std::vector<std::string>& arguments)
 
 namespace
 {
-/** RIFF header and the fmt chunk's fields common to every format: size
-    `fmtSize`, then tag, channels, rate, byte rate, block align and bits. */
-void writeHeaderAndFormat (juce::MemoryOutputStream& out, int fmtSize, int formatTag, int numChannels, int sampleRate,
-                           int bitsPerSample, size_t dataSize)
+void save (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    const auto blockAlign = numChannels * bitsPerSample / 8;
-
-    out.write ("RIFF", 4);
-    out.writeInt (4 + 8 + fmtSize + 8 + (int) dataSize);
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (fmtSize);
-    out.writeShort ((short) formatTag);
-    out.writeShort ((short) numChannels);
-    out.writeInt (sampleRate);
-    out.writeInt (sampleRate * blockAlign);
-    out.writeShort ((short) blockAlign);
-    out.writeShort ((short) bitsPerSample);
-}
-
-void writeDataAndSave (juce::MemoryOutputStream& out, const juce::File& file, const std::vector<uint8_t>& sampleBytes)
-{
-    out.write ("data", 4);
-    out.writeInt ((int) sampleBytes.size());
-    out.write (sampleBytes.data(), sampleBytes.size());
-
-    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize())) << file.getFullPathName();
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
 }
 } // namespace
 
 void writeRawWav (const juce::File& file, int formatTag, int numChannels, int sampleRate, int bitsPerSample,
                   const std::vector<uint8_t>& sampleBytes)
 {
-    juce::MemoryOutputStream out;
-    writeHeaderAndFormat (out, 16, formatTag, numChannels, sampleRate, bitsPerSample, sampleBytes.size());
-    writeDataAndSave (out, file, sampleBytes);
+    save (file, ChunkedWav().chunk ("fmt ", formatChunk (formatTag, numChannels, sampleRate, bitsPerSample)).chunk ("data", sampleBytes).bytes());
 }
 
 void writeExtensibleWav (const juce::File& file, bool isFloat, int numChannels, int sampleRate, int bitsPerSample,
                          const std::vector<uint8_t>& sampleBytes)
 {
-    juce::MemoryOutputStream out;
-    writeHeaderAndFormat (out, 40, 0xfffe, numChannels, sampleRate, bitsPerSample, sampleBytes.size());
-    out.writeShort (22);
-    out.writeShort ((short) bitsPerSample);
-    out.writeInt (numChannels == 1 ? 0x4 : 0x3);
-
-    // The sub-format GUID: 0000000X-0000-0010-8000-00AA00389B71, X = 3 for
-    // float, 1 for integer PCM.
-    const uint8_t guid[] = { (uint8_t) (isFloat ? 3 : 1), 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
-    out.write (guid, sizeof (guid));
-
-    writeDataAndSave (out, file, sampleBytes);
+    save (file, ChunkedWav()
+                    .chunk ("fmt ", extensibleFormatChunk (isFloat ? 3 : 1, numChannels, sampleRate, bitsPerSample))
+                    .chunk ("data", sampleBytes)
+                    .bytes());
 }
 
 void writeWav16 (const juce::File& file, int numChannels, int sampleRate, const std::vector<int16_t>& interleaved)
@@ -216,6 +185,40 @@ WavContents readWav (const juce::File& file)
     contents.audio.setSize (contents.numChannels, (int) reader->lengthInSamples);
     reader->read (contents.audio.getArrayOfWritePointers(), contents.numChannels, 0, contents.audio.getNumSamples());
     return contents;
+}
+
+DryRender renderDryOverEarlierOutput (const juce::File& folder, const juce::MemoryBlock& inputBytes)
+{
+    DryRender render;
+    render.input = folder.getChildFile ("in.wav");
+    render.output = folder.getChildFile ("out.wav");
+    const juce::String earlier ("an earlier output, to be kept unless a render replaces it");
+
+    // (The framework's replaceWithData deletes the file when given no bytes.)
+    const auto inputWritten = inputBytes.isEmpty() ? render.input.create().wasOk()
+                                                   : render.input.replaceWithData (inputBytes.getData(), inputBytes.getSize());
+
+    if (! inputWritten || ! render.output.replaceWithText (earlier))
+        return render;
+
+    render.run = runRenderer ({ render.input.getFullPathName().toStdString(), render.output.getFullPathName().toStdString(),
+                                "--set", "Mix=0", "--tail", "0" });
+
+    juce::MemoryBlock inputAfter;
+    render.inputUnchanged = render.input.loadFileAsData (inputAfter) && inputAfter == inputBytes;
+    render.earlierOutputKept = render.output.loadFileAsString() == earlier;
+    return render;
+}
+
+void expectRefusal (const DryRender& render, const std::string& why)
+{
+    const auto& message = render.run.standardError;
+    EXPECT_EQ (render.run.exitCode, 1) << message;
+    EXPECT_EQ (message.rfind ("kestrune-render: '" + render.input.getFullPathName().toStdString() + "' ", 0), 0u) << message;
+    EXPECT_NE (message.find (why), std::string::npos) << message;
+    EXPECT_EQ (std::count (message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE (render.inputUnchanged);
+    EXPECT_TRUE (render.earlierOutputKept);
 }
 
 int parameterIndex (KestruneNebulastride& processor, const juce::String& name)

@@ -59,6 +59,23 @@ struct WavContents
 
 WavContents readWav (const juce::File& file);
 
+/** A dry render (Mix 0, no tail) of an input's bytes written as in.wav in
+    the folder, into an out.wav that already holds an earlier output: what
+    the run did, and whether in.wav and the earlier out.wav were left byte
+    for byte as they were. */
+struct DryRender
+{
+    RenderRun run;
+    bool inputUnchanged = false, earlierOutputKept = false;
+    juce::File input, output;
+};
+
+DryRender renderDryOverEarlierOutput (const juce::File& folder, const juce::MemoryBlock& inputBytes);
+
+/** The render was refused: exit status 1, one line on stderr that names the
+    input and says `why`, the input and the earlier output untouched. */
+void expectRefusal (const DryRender& render, const std::string& why);
+
 /** The processor's index for a parameter name, -1 if there is none. */
 int parameterIndex (KestruneNebulastride& processor, const juce::String& name);
 

@@ -27,6 +27,7 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -204,6 +205,44 @@ class Comparison:
     def summary(self):
         return (f"{self.identical} of {self.pairs} bit-identical, "
                 f"largest difference {self.largest:.3g} of the peak")
+
+
+def chunk(name, body, claimed=None, pad=True):
+    """A RIFF chunk: its name, the length it claims, the body, a pad byte
+    after an odd body unless it is left out."""
+    data = name + struct.pack("<I", len(body) if claimed is None else claimed) + body
+    return data + (b"\0" if pad and len(body) % 2 else b"")
+
+
+def riff(*chunks, size=None):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body) if size is None else size) + body
+
+
+def wav_inputs():
+    """WAV files whose audio takes the renderer's chunk walk to find, two it
+    refuses, and one whose loud third block the output guard mutes: name and
+    bytes."""
+    rate, frames = 48000, np.arange(2400)
+    stereo = np.repeat((np.sin(frames * 0.05) * 12000).astype("<i2"), 2).tobytes()
+    pcm16 = struct.pack("<HHIIHH", 1, 2, rate, rate * 4, 4, 16)
+    loud = np.where(frames // 512 == 2, 10.0 * (-1.0) ** frames, 0.1 * np.sin(frames * 0.01)).astype("<f4").tobytes()
+    float32 = struct.pack("<HHIIHH", 3, 1, rate, rate * 4, 4, 32)
+    mu_law = struct.pack("<HHIIHH", 7, 1, 8000, 8000, 1, 8)
+    return {
+        "empty-chunk-before-the-audio": riff(chunk(b"fmt ", pcm16), chunk(b"abcd", b""), chunk(b"data", stereo)),
+        "format-after-the-audio": riff(chunk(b"data", stereo), chunk(b"fmt ", pcm16), size=0),
+        "pad-byte-left-out": riff(chunk(b"fmt ", pcm16), chunk(b"LIST", b"INFOINAM\1\0\0\0A", pad=False), chunk(b"data", stereo)),
+        "two-audio-chunks": riff(chunk(b"fmt ", pcm16), chunk(b"data", stereo), chunk(b"data", stereo)),
+        "mu-law": riff(chunk(b"fmt ", mu_law), chunk(b"data", bytes(800))),
+        "loud-block": riff(chunk(b"fmt ", float32), chunk(b"data", loud)),
+    }
+
+
+def reasons(standard_error):
+    """The renderer's lines with the file names left out, which the two
+    systems spell differently."""
+    return [re.sub(r"'[^']*'", "'FILE'", line) for line in standard_error.splitlines()]
 
 
 # What a VST 2 host reads of the plug-in, 32- or 64-bit.
@@ -419,6 +458,30 @@ class WindowsBuild(UnderWine):
         for name in wet_files:
             comparison.add(self, folder / name, self.demo / name, f"kestrune-render.exe {name}")
         print(f"\nkestrune-render.exe against kestrune-render: {comparison.summary()}", file=sys.stderr)
+
+    def test_windows_renderer_finds_the_audio_as_on_linux(self):
+        """Dry (the input passes through exactly), the Windows renderer writes
+        the very bytes the Linux renderer writes from inputs whose audio takes
+        a walk to find, refuses the same inputs for the same reason, and says
+        the same about muted output; no input changes."""
+        folder = self.work / "wav-inputs"
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        options = ["--set", "Mix=0", "--tail", "0"]
+        for name, data in wav_inputs().items():
+            with self.subTest(input=name):
+                source, on_linux, on_windows = folder / f"{name}.wav", folder / f"{name}-linux.wav", folder / f"{name}-windows.wav"
+                source.write_bytes(data)
+                linux = subprocess.run([str(self.linux_renderer), str(source), str(on_linux)] + options,
+                                       capture_output=True, text=True)
+                windows = self.wine.run([self.renderer, windows_path(source), windows_path(on_windows)] + options, check=False)
+                self.assertEqual(windows.returncode, linux.returncode, windows.stderr)
+                self.assertEqual(reasons(windows.stderr), reasons(linux.stderr))
+                self.assertEqual(source.read_bytes(), data)
+                if linux.returncode == 0:
+                    self.assertEqual(on_windows.read_bytes(), on_linux.read_bytes())
+                else:
+                    self.assertFalse(on_windows.exists())
 
     # --- The editor --------------------------------------------------------------
 

@@ -32,9 +32,9 @@
       as "up to the end".
 
     Every chunk written has a non-empty body and none is one the framework's
-    reader decodes as metadata: the renderer reads its own files back through
-    that reader's walk (WavChunkWalk.h), where an empty chunk of an unknown
-    name ends the walk before the audio.
+    reader decodes as metadata: the read-back of a finished file goes
+    through that reader's own walk, which ends at an empty chunk of a name
+    it does not know, before the audio.
 */
 namespace FloatWavHeader
 {

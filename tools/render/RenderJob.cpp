@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "Duration.h"
 #include "VectorUnitChoice.h"
 #include "WavFiles.h"
 
@@ -25,15 +26,19 @@ bool isSameFile (const juce::File& a, const juce::File& b)
     return ! error && canonicalA == canonicalB;
 }
 
-juce::String durationOf (juce::int64 frames, double sampleRate)
-{
-    return juce::String ((double) frames / sampleRate, 3) + " s (" + juce::String (frames) + " frames)";
-}
-
 juce::String noteOnShortInput (const juce::File& input, juce::int64 declared, juce::int64 present, double sampleRate)
 {
     return "warning: '" + input.getFullPathName() + "' is cut short: its header declares " + durationOf (declared, sampleRate)
          + " of audio, the file holds " + durationOf (present, sampleRate) + "; rendering only those";
+}
+
+/** A file that was shortened while it was read (a copy still being made
+    that stopped, a share that went away) has already been rendered up to
+    there, and the output's length was promised in its header. */
+juce::String warningOnInputEndedWhileRead (const juce::File& input, juce::int64 present, juce::int64 expected, double sampleRate)
+{
+    return "warning: '" + input.getFullPathName() + "' ended while it was being read: its audio stopped after "
+         + durationOf (present, sampleRate) + " of " + durationOf (expected, sampleRate) + "; the rest was rendered as silence";
 }
 } // namespace
 
@@ -76,6 +81,9 @@ juce::Result renderFile (KestruneNebulastride& processor,
 
     juce::int64 framesWritten = 0;
     auto rendered = renderThroughProcessor (processor, reader, destination.getWriter(), tailSamples, settings, listener, framesWritten);
+
+    if (const auto present = source.framesBeforeTheFileEnded(); present && rendered.wasOk() && listener.note)
+        listener.note (warningOnInputEndedWhileRead (input, *present, reader.lengthInSamples, reader.sampleRate));
 
     if (rendered.failed())
     {

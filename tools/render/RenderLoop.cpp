@@ -1,5 +1,6 @@
 #include "RenderLoop.h"
 
+#include "Duration.h"
 #include "FixedTempoPlayHead.h"
 #include "Quoted.h"
 #include "SettingWarnings.h"
@@ -42,6 +43,17 @@ juce::String noteOnAssumedTempo (KestruneNebulastride& processor)
          + processor.getParameterText (kestrune::delaySyncIndex).trim() + ", DelayNote "
          + processor.getParameterText (kestrune::delayNoteIndex).trim() + ") but no --bpm was given: rendering at "
          + juce::String (coefficients.hostTempo.get()) + " bpm";
+}
+
+/** The output guard silences every block that would come out louder than
+    any signal should; in a render that is part of the result, and the
+    silence alone would not say where it came from. */
+juce::String noteOnMutedOutput (const OutputGuard& guard, juce::int64 frames, double sampleRate)
+{
+    return "note: the output guard muted " + durationOf (frames, sampleRate)
+         + " of the output, in blocks whose level rose above its limit of +"
+         + juce::String (juce::Decibels::gainToDecibels (guard.threshold), 0)
+         + " dB RMS (a runaway feedback, or an input far beyond full scale)";
 }
 
 /** Counts how long the output has stayed below a level, across blocks. */
@@ -216,6 +228,8 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
     if (auto prepared = prepareToRender (processor, source, settings, listener); prepared.failed())
         return prepared;
 
+    const auto mutedBefore = processor.getOutputGuard().framesMuted();
+
     RingOutEnd ringOut (settings, source.sampleRate);
     std::optional<FixedTempoPlayHead> playHead;
 
@@ -271,5 +285,9 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
 
     processor.setPlayHead (nullptr);
     processor.releaseResources();
+
+    if (const auto muted = processor.getOutputGuard().framesMuted() - mutedBefore; muted > 0 && result.wasOk() && listener.note)
+        listener.note (noteOnMutedOutput (processor.getOutputGuard(), muted, source.sampleRate));
+
     return result;
 }

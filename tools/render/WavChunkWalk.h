@@ -1,43 +1,49 @@
 #pragma once
 
+#include "WavFormat.h"
+
 #include <juce_core/juce_core.h>
 
-#include <vector>
+/** Where a RIFF or RF64 WAVE file keeps its format and its audio.
 
-/** The chunks of a RIFF or RF64 WAVE file, found as the framework's WAV
-    reader finds them.
+    The walk goes from chunk to chunk by their sizes, as sox and libsndfile
+    do, up to the end of the file rather than the end the RIFF header
+    claims: writers that never went back to correct that size leave it too
+    small (or zero), and the chunks themselves still say where each one
+    ends.  It also steps over what the RIFF rules do not allow but files
+    hold all the same:
+    - chunks of any name, empty ones included, before, between and after
+      the format and the audio;
+    - the format chunk after the audio chunk;
+    - a chunk of odd length written without the pad byte that should
+      follow it, where the bytes after the pad position are no chunk header
+      and those right after the body are one.
 
-    Everything the renderer learns about an input's layout beyond what the
-    framework's reader reports (where the audio starts, the chunks to hide
-    from it, the format of samples it cannot read) comes from this one walk,
-    so that it always agrees with the reader about which bytes are which:
-    the same sizes, padding, RF64 lengths and stopping rules.
+    Where reading would mean guessing which bytes are the audio, it stops
+    with a reason instead: a second audio chunk, a second format chunk that
+    says something else, a chunk that claims more bytes than the file holds
+    before the format or the audio was found, an RF64 file that states no
+    length for its audio.  An audio chunk that claims more than the file
+    holds is a file cut short: its audio ends where the file does.
 */
 namespace WavChunkWalk
 {
-/** A chunk name as the reader compares it: four bytes, little-endian. */
-juce::uint32 idOf (const char* name) noexcept;
-
-/** The chunks the framework's WAV reader decodes beyond format and audio. */
-bool isDecodedMetadata (juce::uint32 id) noexcept;
-
-struct Chunk
+struct Layout
 {
-    juce::uint32 id = 0;
-    juce::int64 headerPosition = 0; // the 8-byte header: id, 32-bit length
-    juce::int64 bodyPosition = 0;   // headerPosition + 8
+    bool isRF64 = false;
+    WavFormat::Fields format;
 
-    /** The length the file declares for the body, which may reach past the
-        end of a file that was cut short: the header's, or for the audio of
-        an RF64 file the 64-bit length of its "ds64" chunk. */
-    juce::uint64 declaredLength = 0;
+    /** Where the audio chunk's body starts. */
+    juce::int64 audioStart = 0;
+
+    /** The audio's bytes as the file declares them, and as many of them as
+        it holds: fewer when it was cut short. */
+    juce::uint64 audioBytesDeclared = 0, audioBytesPresent = 0;
 };
 
-/** Every chunk header the reader visits, in file order, from the stream's
-    current position; the position is left wherever the walk ends.  Empty
-    for a stream that is no RIFF or RF64 WAVE file. */
-std::vector<Chunk> walk (juce::InputStream& wavFile);
-
-/** The last chunk of this name (the one the reader keeps), or nullptr. */
-const Chunk* findLast (const std::vector<Chunk>& chunks, const char* name) noexcept;
+/** Walks the stream from its current position, the file's first byte, where
+    AudioFileKinds::beginsAsWav() holds.  Ok with the layout filled in, or
+    why not, as the rest of a sentence that begins with the file's name
+    ("has two audio chunks ..."). */
+juce::Result findAudio (juce::InputStream& wavFile, Layout& layout);
 } // namespace WavChunkWalk

@@ -1,48 +1,39 @@
 #include "WavFiles.h"
 
+#include "AudioFileKinds.h"
+#include "CanonicalWavStream.h"
 #include "Quoted.h"
 #include "WavChunkWalk.h"
 #include "WavFloat64Reader.h"
-#include "WavMetadataMask.h"
 
 namespace WavFiles
 {
 namespace
 {
-bool isSupportedSampleFormat (const juce::AudioFormatReader& reader)
+/** The reader of the audio the walk found: the framework's on the audio's
+    canonical form, or ours for the 64-bit float samples it refuses. */
+std::unique_ptr<juce::AudioFormatReader> createReader (std::unique_ptr<CanonicalWavStream> audio, const WavFormat::Fields& format)
 {
-    if (reader.usesFloatingPointData)
-        return reader.bitsPerSample == 32 || reader.bitsPerSample == 64;
+    const auto numFrames = (audio->getTotalLength() - CanonicalWavStream::headerSize) / format.bytesPerFrame();
 
-    return reader.bitsPerSample == 16 || reader.bitsPerSample == 24 || reader.bitsPerSample == 32;
-}
-
-/** The reader for the stream: the framework's, or ours for the 64-bit float
-    files it refuses.  Null if neither reads it. */
-std::unique_ptr<juce::AudioFormatReader> createReader (std::unique_ptr<juce::InputStream> stream,
-                                                       const std::vector<WavChunkWalk::Chunk>& chunks)
-{
-    if (WavFloat64Reader::isFloat64 (*stream, chunks))
-        return WavFloat64Reader::create (std::move (stream), chunks);
+    if (format.isFloat() && format.bitsPerSample == 64)
+        return WavFloat64Reader::create (std::move (audio), (int) format.numChannels, (double) format.sampleRate,
+                                         CanonicalWavStream::headerSize, numFrames);
 
     juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader> (
-        wav.createReaderFor (WavMetadataMask::hideDecodedMetadata (std::move (stream)).release(), true));
-}
-
-/** The whole frames between the start of the audio and the end of the
-    stream: what a file cut short really holds.  -1 if the stream's length
-    is unknown. */
-juce::int64 framesPresent (juce::int64 streamLength, const WavChunkWalk::Chunk& data, const juce::AudioFormatReader& reader)
-{
-    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
-
-    if (streamLength < 0 || bytesPerFrame <= 0)
-        return -1;
-
-    return juce::jmax ((juce::int64) 0, streamLength - data.bodyPosition) / bytesPerFrame;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (audio.release(), true));
 }
 } // namespace
+
+std::optional<juce::int64> Input::framesBeforeTheFileEnded() const
+{
+    const auto bytes = audio != nullptr ? audio->audioBytesBeforeTheFileEnded() : std::nullopt;
+
+    if (! bytes || reader == nullptr)
+        return std::nullopt;
+
+    return *bytes / ((juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8));
+}
 
 juce::Result openInput (const juce::File& file, Input& input)
 {
@@ -69,43 +60,36 @@ juce::Result openInput (std::unique_ptr<juce::InputStream> stream, const juce::S
     if (stream == nullptr)
         return juce::Result::fail ("cannot open " + quoted (name) + " for reading");
 
+    const auto refuse = [&name] (const juce::String& why) { return juce::Result::fail (quoted (name) + " " + why); };
     const auto start = stream->getPosition();
-    const auto chunks = WavChunkWalk::walk (*stream);
+    const auto isWav = AudioFileKinds::beginsAsWav (*stream);
     stream->setPosition (start);
-    const auto streamLength = stream->getTotalLength();
 
-    auto opened = createReader (std::move (stream), chunks);
+    if (! isWav)
+        return refuse (AudioFileKinds::describe (*stream) + "; " + WavFormat::whatIsRead);
 
-    if (opened == nullptr)
-        return juce::Result::fail (quoted (name) + " is not a readable WAV file");
+    WavChunkWalk::Layout layout;
 
-    if (! isSupportedSampleFormat (*opened))
-        return juce::Result::fail (quoted (name) + " holds " + juce::String (opened->bitsPerSample) + "-bit "
-                                   + (opened->usesFloatingPointData ? "float" : "integer")
-                                   + " samples; only 16-, 24- or 32-bit integer and 32- or 64-bit float are supported");
+    if (auto found = WavChunkWalk::findAudio (*stream, layout); found.failed())
+        return refuse (found.getErrorMessage());
 
-    if (opened->numChannels != 1 && opened->numChannels != 2)
-        return juce::Result::fail (quoted (name) + " has " + juce::String (opened->numChannels)
-                                   + " channels; only mono and stereo are supported");
+    if (auto readable = WavFormat::check (layout.format); readable.failed())
+        return refuse (readable.getErrorMessage());
 
-    if (opened->sampleRate < minSampleRate || opened->sampleRate > maxSampleRate)
-        return juce::Result::fail (quoted (name) + " has a sample rate of " + juce::String (opened->sampleRate)
-                                   + " Hz; supported are 8000 to 384000 Hz");
+    if (const auto rate = (double) layout.format.sampleRate; rate < minSampleRate || rate > maxSampleRate)
+        return refuse ("has a sample rate of " + juce::String (rate) + " Hz; supported are 8000 to 384000 Hz");
 
-    if (opened->lengthInSamples < 0)
-        return juce::Result::fail (quoted (name) + " has no readable length");
+    auto audio = std::make_unique<CanonicalWavStream> (std::move (stream), layout);
+    input.audio = audio.get();
+    input.declaredLength = (juce::int64) (layout.audioBytesDeclared / (juce::uint64) layout.format.bytesPerFrame());
+    input.reader = createReader (std::move (audio), layout.format);
 
-    input.declaredLength = opened->lengthInSamples;
-
-    if (const auto* data = WavChunkWalk::findLast (chunks, "data"))
+    if (input.reader == nullptr)
     {
-        const auto present = framesPresent (streamLength, *data, *opened);
-
-        if (present >= 0 && present < opened->lengthInSamples)
-            opened = std::make_unique<juce::AudioSubsectionReader> (opened.release(), 0, present, true);
+        input = {};
+        return refuse ("is not a readable WAV file");
     }
 
-    input.reader = std::move (opened);
     return juce::Result::ok();
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class CanonicalWavStream;
+
 /** The WAV files the renderer reads and writes. */
 namespace WavFiles
 {
@@ -26,23 +28,35 @@ struct Input
         the file was cut short (a copy or a download that stopped early). */
     juce::int64 declaredLength = 0;
 
+    /** The stream the reader reads, which it owns. */
+    const CanonicalWavStream* audio = nullptr;
+
     bool isCutShort() const noexcept { return reader != nullptr && declaredLength > reader->lengthInSamples; }
+
+    /** The frames the file still held when a read of its audio came up
+        short (it was shortened while being read; the reader gave silence
+        from there on), or nothing if every read was complete. */
+    std::optional<juce::int64> framesBeforeTheFileEnded() const;
 };
 
 /** Opens an input: 16-, 24- or 32-bit integer or 32- or 64-bit float, one or
     two channels.  Integer samples reach the reader's float output scaled by
     1 / 2^(bits - 1), the framework's convention; 64-bit float ones rounded
-    to float (WavFloat64Reader.h).  Metadata chunks are hidden from the
-    framework's reader (WavMetadataMask.h): only format and audio are read.
+    to float (WavFloat64Reader.h).
 
-    The reader ends where the file's audio bytes end.  The framework's reader
-    takes the length from the header alone and reads silence past the end of
-    a file that was cut short, which would render seconds of audio that were
-    never there; so the frames present from the start of the data chunk to
-    the end of the file are counted, and a shorter count than the header's
-    shortens the reader.
+    The format and the audio are found by our own walk over the file's
+    chunks (WavChunkWalk.h), and the framework's reader is handed only the
+    audio, under a header of the plainest form (CanonicalWavStream.h): the
+    samples are the ones it makes of those bytes in any file, and none of
+    the file's metadata is read at all.
 
-    On failure the result says why in one line and the input is left empty. */
+    The reader ends where the file's audio bytes end: of a file that was cut
+    short, it reads the frames present from the start of the audio to the
+    end of the file, no silence for the rest.
+
+    On failure the result says why in one line (what the file is, when it is
+    no WAV file the renderer reads, and what it reads) and the input is left
+    empty. */
 juce::Result openInput (const juce::File& file, Input& input);
 
 /** The same for a stream already open, which the reader takes over (or which

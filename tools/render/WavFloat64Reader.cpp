@@ -9,51 +9,6 @@ namespace WavFloat64Reader
 {
 namespace
 {
-constexpr int formatIeeeFloat = 3;
-constexpr int formatExtensible = 0xfffe;
-
-/** KSDATAFORMAT_SUBTYPE_IEEE_FLOAT as its 16 bytes stand in the file. */
-constexpr unsigned char ieeeFloatSubFormat[16] = { 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                                                   0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
-
-struct Format
-{
-    int numChannels = 0;
-    int sampleRate = 0;
-    int bitsPerSample = 0;
-    bool isIeeeFloat = false;
-};
-
-/** The fields of a format chunk that matter here, read as the framework's
-    reader reads them. */
-Format readFormat (juce::InputStream& in, const WavChunkWalk::Chunk& chunk)
-{
-    Format format;
-
-    if (chunk.declaredLength < 16 || ! in.setPosition (chunk.bodyPosition))
-        return format;
-
-    const auto tag = (int) (unsigned short) in.readShort();
-    format.numChannels = (int) (unsigned short) in.readShort();
-    format.sampleRate = in.readInt();
-    in.skipNextBytes (6); // bytes per second, block align
-    format.bitsPerSample = (int) (unsigned short) in.readShort();
-
-    if (tag == formatIeeeFloat)
-    {
-        format.isIeeeFloat = true;
-    }
-    else if (tag == formatExtensible && chunk.declaredLength >= 40)
-    {
-        in.skipNextBytes (8); // extension size, valid bits, channel mask
-        unsigned char subFormat[16] {};
-        format.isIeeeFloat = in.read (subFormat, sizeof (subFormat)) == (int) sizeof (subFormat)
-                          && std::memcmp (subFormat, ieeeFloatSubFormat, sizeof (subFormat)) == 0;
-    }
-
-    return format;
-}
-
 /** A double sample as the float the processor runs on.  Beyond the float
     range the conversion is undefined in C++, so those values are given
     their infinity explicitly; NaN stays NaN. */
@@ -73,17 +28,17 @@ float toFloat (double sample) noexcept
 class Float64Reader : public juce::AudioFormatReader
 {
 public:
-    Float64Reader (juce::InputStream* stream, const Format& format, const WavChunkWalk::Chunk& data)
+    Float64Reader (juce::InputStream* stream, int channels, double rate, juce::int64 audioStart, juce::int64 numFrames)
         : juce::AudioFormatReader (stream, "WAV file"),
-          dataStart (data.bodyPosition),
-          bytesPerFrame (format.numChannels * 8),
+          dataStart (audioStart),
+          bytesPerFrame (channels * 8),
           framesPerPass (juce::jmax (1, 8192 / bytesPerFrame))
     {
-        sampleRate = format.sampleRate;
+        sampleRate = rate;
         bitsPerSample = 64;
-        numChannels = (unsigned int) format.numChannels;
+        numChannels = (unsigned int) channels;
         usesFloatingPointData = true;
-        lengthInSamples = (juce::int64) (data.declaredLength / (juce::uint64) bytesPerFrame);
+        lengthInSamples = numFrames;
         passBuffer.allocate ((size_t) (framesPerPass * bytesPerFrame), false);
     }
 
@@ -147,34 +102,9 @@ private:
 };
 } // namespace
 
-bool isFloat64 (juce::InputStream& wavFile, const std::vector<WavChunkWalk::Chunk>& chunks)
+std::unique_ptr<juce::AudioFormatReader> create (std::unique_ptr<juce::InputStream> stream, int numChannels,
+                                                 double sampleRate, juce::int64 audioStart, juce::int64 numFrames)
 {
-    const auto* format = WavChunkWalk::findLast (chunks, "fmt ");
-    const auto* data = WavChunkWalk::findLast (chunks, "data");
-
-    if (format == nullptr || data == nullptr || format->headerPosition > data->headerPosition)
-        return false;
-
-    const auto start = wavFile.getPosition();
-    const auto fields = readFormat (wavFile, *format);
-    wavFile.setPosition (start);
-    return fields.isIeeeFloat && fields.bitsPerSample == 64;
-}
-
-std::unique_ptr<juce::AudioFormatReader> create (std::unique_ptr<juce::InputStream> wavFile,
-                                                 const std::vector<WavChunkWalk::Chunk>& chunks)
-{
-    const auto* formatChunk = WavChunkWalk::findLast (chunks, "fmt ");
-    const auto* data = WavChunkWalk::findLast (chunks, "data");
-
-    if (wavFile == nullptr || formatChunk == nullptr || data == nullptr)
-        return nullptr;
-
-    const auto format = readFormat (*wavFile, *formatChunk);
-
-    if (format.numChannels <= 0 || format.sampleRate <= 0)
-        return nullptr;
-
-    return std::make_unique<Float64Reader> (wavFile.release(), format, *data);
+    return std::make_unique<Float64Reader> (stream.release(), numChannels, sampleRate, audioStart, numFrames);
 }
 } // namespace WavFloat64Reader

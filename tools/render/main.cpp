@@ -172,7 +172,11 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
         TerminalProgress progress;
         RenderListener listener;
         listener.progress = [&progress] (double done) { progress.update (done); };
-        listener.note = [] (const juce::String& note) { tell (note); };
+        listener.note = [&progress] (const juce::String& note)
+        {
+            progress.finish(); // a note after the render starts on a line of its own
+            tell (note);
+        };
 
         const auto result = renderFile (processor,
                                         fileFromArgument (commandLine.inputPath),
