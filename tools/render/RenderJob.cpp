@@ -1,57 +1,48 @@
 #include "RenderJob.h"
 
+#include "DistinctFiles.h"
 #include "VectorUnitChoice.h"
 #include "WavFiles.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 namespace
 {
-/** True when both names lead to the same file: the same path once symbolic
-    links and "..", or a second hard link to it. */
-bool isSameFile (const juce::File& a, const juce::File& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path pathA (a.getFullPathName().toStdString()), pathB (b.getFullPathName().toStdString());
-
-    if (fs::exists (pathA, error) && fs::exists (pathB, error) && fs::equivalent (pathA, pathB, error))
-        return true;
-
-    const auto canonicalA = fs::weakly_canonical (pathA, error);
-    const auto canonicalB = fs::weakly_canonical (pathB, error);
-    return ! error && canonicalA == canonicalB;
-}
-
 juce::String durationOf (juce::int64 frames, double sampleRate)
 {
     return juce::String ((double) frames / sampleRate, 3) + " s (" + juce::String (frames) + " frames)";
 }
 
-juce::String noteOnShortInput (const juce::File& input, juce::int64 declared, juce::int64 present, double sampleRate)
+juce::String noteOnShortInput (const InputFiles::Opened& input, juce::int64 declared, juce::int64 present, double sampleRate)
 {
-    return "warning: '" + input.getFullPathName() + "' is cut short: its header declares " + durationOf (declared, sampleRate)
+    return "warning: " + input.describe() + " is cut short: its header declares " + durationOf (declared, sampleRate)
          + " of audio, the file holds " + durationOf (present, sampleRate) + "; rendering only those";
 }
 } // namespace
 
 juce::Result renderFile (KestruneNebulastride& processor,
-                         const juce::File& input,
+                         InputFiles::Opened& input,
                          const OutputPlaces::Place& output,
                          const RenderSettings& settings,
                          const RenderListener& listener)
 {
-    if (output.kind == OutputPlaces::Place::Kind::file && isSameFile (input, output.file))
-        return juce::Result::fail ("the output '" + output.file.getFullPathName() + "' is the input file");
+    if (auto distinct = DistinctFiles::check ({ DistinctFiles::input ("the input", input.describe(), input.identity) },
+                                              { DistinctFiles::output ("the output", output) });
+        distinct.failed())
+        return distinct;
 
     if (auto chosen = VectorUnitChoice::apply (processor); chosen.failed())
         return chosen;
 
+    std::unique_ptr<juce::InputStream> stream;
+
+    if (auto taken = input.takeStream (listener.note, stream); taken.failed())
+        return taken;
+
     WavFiles::Input source;
 
-    if (auto opened = WavFiles::openInput (input, source); opened.failed())
+    if (auto opened = WavFiles::openInput (std::move (stream), NativePaths::display (input.path), source); opened.failed())
         return opened;
 
     auto& reader = *source.reader;

@@ -1,0 +1,211 @@
+#include "NativeDescriptors.h"
+
+#include <cerrno>
+#include <cstring>
+
+#if JUCE_WINDOWS
+ #include <io.h>
+ #include <sys/stat.h>
+ #include <windows.h>
+#else
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+namespace NativeDescriptors
+{
+namespace
+{
+#if JUCE_WINDOWS
+int closeDescriptor (int descriptor) { return ::_close (descriptor); }
+
+// The runtime takes at most an unsigned int of bytes at a time.
+constexpr size_t largestCall = 1u << 30;
+juce::int64 readOnce (int descriptor, void* buffer, size_t size) { return ::_read (descriptor, buffer, (unsigned) juce::jmin (size, largestCall)); }
+juce::int64 writeOnce (int descriptor, const void* data, size_t size) { return ::_write (descriptor, data, (unsigned) juce::jmin (size, largestCall)); }
+#else
+int closeDescriptor (int descriptor) { return ::close (descriptor); }
+juce::int64 readOnce (int descriptor, void* buffer, size_t size) { return ::read (descriptor, buffer, size); }
+juce::int64 writeOnce (int descriptor, const void* data, size_t size) { return ::write (descriptor, data, size); }
+#endif
+} // namespace
+
+Owned& Owned::operator= (Owned&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (fd >= 0)
+            closeDescriptor (fd);
+
+        fd = other.release();
+    }
+
+    return *this;
+}
+
+Owned::~Owned()
+{
+    if (fd >= 0)
+        closeDescriptor (fd);
+}
+
+int Owned::release() noexcept
+{
+    const auto released = fd;
+    fd = -1;
+    return released;
+}
+
+bool Owned::close()
+{
+    // Linux closes the descriptor even when close reports an error, so it
+    // is never closed twice.
+    return fd < 0 || closeDescriptor (release()) == 0;
+}
+
+juce::int64 readSome (int descriptor, void* buffer, size_t size)
+{
+    for (;;)
+    {
+        const auto got = readOnce (descriptor, buffer, size);
+
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+bool writeAll (int descriptor, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+
+    // A call may take fewer bytes than given (a disk filling up takes what
+    // still fits); the next call then says why it takes none.
+    while (size > 0)
+    {
+        const auto written = writeOnce (descriptor, bytes, size);
+
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            return false;
+        }
+
+        if (written == 0)
+        {
+            errno = ENOSPC;
+            return false;
+        }
+
+        bytes += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
+
+bool seekTo (int descriptor, juce::int64 position)
+{
+#if JUCE_WINDOWS
+    return ::_lseeki64 (descriptor, position, SEEK_SET) == position;
+#else
+    return ::lseek (descriptor, (off_t) position, SEEK_SET) == (off_t) position;
+#endif
+}
+
+bool readAt (int descriptor, juce::int64 position, void* buffer, size_t size)
+{
+#if JUCE_WINDOWS
+    if (! seekTo (descriptor, position))
+        return false;
+
+    auto* bytes = static_cast<char*> (buffer);
+
+    while (size > 0)
+    {
+        const auto got = readSome (descriptor, bytes, size);
+
+        if (got <= 0)
+            return false;
+
+        bytes += got;
+        size -= (size_t) got;
+    }
+
+    return true;
+#else
+    auto* bytes = static_cast<char*> (buffer);
+
+    while (size > 0)
+    {
+        const auto got = ::pread (descriptor, bytes, size, (off_t) position);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+            return false;
+
+        bytes += got;
+        size -= (size_t) got;
+        position += got;
+    }
+
+    return true;
+#endif
+}
+
+bool syncToDisk (int descriptor)
+{
+#if JUCE_WINDOWS
+    return ::_commit (descriptor) == 0;
+#else
+    for (;;)
+    {
+        if (::fsync (descriptor) == 0)
+            return true;
+
+        if (errno != EINTR)
+            return false;
+    }
+#endif
+}
+
+juce::int64 lengthOf (int descriptor)
+{
+#if JUCE_WINDOWS
+    struct _stati64 status {};
+    return ::_fstati64 (descriptor, &status) == 0 ? (juce::int64) status.st_size : -1;
+#else
+    struct stat status {};
+    return ::fstat (descriptor, &status) == 0 ? (juce::int64) status.st_size : -1;
+#endif
+}
+
+std::optional<FileIdentity> identityOf (int descriptor)
+{
+#if JUCE_WINDOWS
+    BY_HANDLE_FILE_INFORMATION information {};
+    const auto handle = (HANDLE) ::_get_osfhandle (descriptor);
+
+    if (handle == INVALID_HANDLE_VALUE || ! ::GetFileInformationByHandle (handle, &information))
+        return std::nullopt;
+
+    return FileIdentity { information.dwVolumeSerialNumber,
+                          ((juce::uint64) information.nFileIndexHigh << 32) | information.nFileIndexLow };
+#else
+    struct stat status {};
+
+    if (::fstat (descriptor, &status) != 0)
+        return std::nullopt;
+
+    return FileIdentity { (juce::uint64) status.st_dev, (juce::uint64) status.st_ino };
+#endif
+}
+
+juce::String lastError()
+{
+    return std::strerror (errno);
+}
+} // namespace NativeDescriptors
