@@ -118,6 +118,12 @@ pid_t startRenderer (const std::vector<std::string>& arguments)
     return spawn (KESTRUNE_RENDER_PATH, arguments, {}, "/dev/null", "/dev/null");
 }
 
+pid_t startProgram (const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, const std::string& outFile, const std::string& errFile)
+{
+    return spawn (program, arguments, environment, outFile, errFile);
+}
+
 namespace
 {
 /** RIFF header and the fmt chunk's fields common to every format: size

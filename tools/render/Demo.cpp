@@ -2,6 +2,7 @@
 
 #include "DemoPhrase.h"
 #include "DistinctFiles.h"
+#include "NativeDescriptors.h"
 #include "Quoted.h"
 #include "RenderJob.h"
 #include "WavFiles.h"
@@ -77,7 +78,7 @@ juce::Result createFolders (const NativePaths::Path& folder)
             return created;
 
     if (! ::CreateDirectoryW (folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-        return juce::Result::fail ("Windows error " + juce::String ((int) ::GetLastError()));
+        return juce::Result::fail (NativeDescriptors::windowsReason (::GetLastError()));
 #else
     struct stat status {};
 

@@ -27,7 +27,7 @@ juce::String reasonOf (DWORD error)
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return "no such file";
 
-    return juce::String ("Windows error ") + juce::String ((int) error) + " (" + juce::SystemStats::getLastErrorMessage().trim() + ")";
+    return NativeDescriptors::windowsReason (error);
 }
 #else
 juce::String kindOf (mode_t mode)

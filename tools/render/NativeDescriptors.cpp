@@ -208,4 +208,16 @@ juce::String lastError()
 {
     return std::strerror (errno);
 }
+
+#if JUCE_WINDOWS
+juce::String windowsReason (unsigned long error)
+{
+    wchar_t* text = nullptr;
+    const auto length = ::FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, (DWORD) error, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    juce::String reason = length > 0 ? juce::String (text, (size_t) length).trim() : "Windows error " + juce::String ((int) error);
+    ::LocalFree (text);
+    return reason;
+}
+#endif
 } // namespace NativeDescriptors

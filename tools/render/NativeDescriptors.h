@@ -62,4 +62,9 @@ std::optional<FileIdentity> identityOf (int descriptor);
 
 /** The system's reason for the last call that failed. */
 juce::String lastError();
+
+#if JUCE_WINDOWS
+/** Windows' own words for one of its error codes (GetLastError). */
+juce::String windowsReason (unsigned long error);
+#endif
 } // namespace NativeDescriptors

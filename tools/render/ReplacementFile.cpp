@@ -29,17 +29,7 @@ std::string randomName()
     return name;
 }
 
-#if JUCE_WINDOWS
-juce::String windowsReason (DWORD error)
-{
-    wchar_t* text = nullptr;
-    const auto length = ::FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-    juce::String reason = length > 0 ? juce::String (text, (size_t) length).trim() : "Windows error " + juce::String ((int) error);
-    ::LocalFree (text);
-    return reason;
-}
-#else
+#if ! JUCE_WINDOWS
 kestrune::settingsfile::FileIdentity identityAt (const struct stat& status)
 {
     return kestrune::settingsfile::FileIdentity { (juce::uint64) status.st_dev, (juce::uint64) status.st_ino };
@@ -63,7 +53,7 @@ ReplacementFile::ReplacementFile (const NativePaths::Path& targetPath)
         {
             if (const auto error = ::GetLastError(); error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             {
-                openResult = juce::Result::fail (windowsReason (error));
+                openResult = juce::Result::fail (NativeDescriptors::windowsReason (error));
                 return;
             }
 
@@ -207,7 +197,7 @@ juce::Result ReplacementFile::replaceTarget (juce::int64 expectedLength, const j
         if (wasReadOnly && clearReadOnly)
             ::SetFileAttributesW (target.c_str(), attributes);
 
-        return failure ("cannot move the finished file to " + targetName + " (" + windowsReason (error) + ")");
+        return failure ("cannot move the finished file to " + targetName + " (" + NativeDescriptors::windowsReason (error) + ")");
     }
 
     exists = false;

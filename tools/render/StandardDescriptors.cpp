@@ -1,5 +1,7 @@
 #include "StandardDescriptors.h"
 
+#include <juce_core/juce_core.h>
+
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <fcntl.h>

@@ -280,6 +280,31 @@ int demo (const CommandLine& commandLine)
     const auto result = Demo::run (NativePaths::fromArgument (commandLine.demoFolder), printPath);
     return result.failed() ? report (result.getErrorMessage(), exitRenderFailed) : 0;
 }
+/** The commands whose result is what they print: that needs a standard
+    output to print into, and every line of it must arrive. */
+int printsOnStandardOutput (CommandLine::Action action, const CommandLine& commandLine)
+{
+    if (StandardDescriptors::standardOutputWasClosed())
+        return report ("cannot write to standard output: it is closed", exitRenderFailed);
+
+    auto status = 0;
+
+    switch (action)
+    {
+        case CommandLine::Action::help:        std::cout << makeHelpText(); break;
+        case CommandLine::Action::version:     std::cout << "kestrune-render " << JucePlugin_VersionString << "\n"; break;
+        case CommandLine::Action::demo:        status = demo (commandLine); break;
+        case CommandLine::Action::listPresets: status = listPresets(); break;
+        case CommandLine::Action::listModes:   status = listModes(); break;
+        case CommandLine::Action::render:
+        case CommandLine::Action::writeSettings: break;
+    }
+
+    if (! std::cout.flush())
+        return report ("writing to standard output failed", exitRenderFailed);
+
+    return status;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -311,29 +336,9 @@ int main (int argc, char* argv[])
     if (! parsed.ok)
         return report (parsed.error, exitBadCommandLine);
 
-    switch (parsed.commandLine.action)
-    {
-        case CommandLine::Action::help:
-            std::cout << makeHelpText() << std::flush;
-            return 0;
-
-        case CommandLine::Action::version:
-            std::cout << "kestrune-render " << JucePlugin_VersionString << std::endl;
-            return 0;
-
-        case CommandLine::Action::demo:
-            return demo (parsed.commandLine);
-
-        case CommandLine::Action::listPresets:
-            return listPresets();
-
-        case CommandLine::Action::listModes:
-            return listModes();
-
-        case CommandLine::Action::render:
-        case CommandLine::Action::writeSettings:
-            break;
-    }
+    if (const auto action = parsed.commandLine.action;
+        action != CommandLine::Action::render && action != CommandLine::Action::writeSettings)
+        return printsOnStandardOutput (action, parsed.commandLine);
 
     return render (processor, parsed.commandLine);
 }
