@@ -5,7 +5,6 @@
 
 #if JUCE_WINDOWS
  #include <io.h>
- #include <sys/stat.h>
  #include <windows.h>
 #else
  #include <sys/stat.h>
@@ -17,12 +16,51 @@ namespace NativeDescriptors
 namespace
 {
 #if JUCE_WINDOWS
-int closeDescriptor (int descriptor) { return ::_close (descriptor); }
+// The C runtime's descriptors are only the handles' numbers here: every call
+// goes to Windows itself, whose own error code says why it failed (the
+// runtime's errno turns a full disk into "Invalid argument").
+thread_local DWORD windowsError = 0;
 
-// The runtime takes at most an unsigned int of bytes at a time.
+HANDLE handleOf (int descriptor) { return (HANDLE) ::_get_osfhandle (descriptor); }
+
+bool succeeded (BOOL result)
+{
+    windowsError = result ? 0 : ::GetLastError();
+
+    // What the callers look at to tell a failure from an interruption.
+    if (! result)
+        errno = EIO;
+
+    return result != FALSE;
+}
+
+int closeDescriptor (int descriptor)
+{
+    windowsError = 0;
+    return ::_close (descriptor);
+}
+
 constexpr size_t largestCall = 1u << 30;
-juce::int64 readOnce (int descriptor, void* buffer, size_t size) { return ::_read (descriptor, buffer, (unsigned) juce::jmin (size, largestCall)); }
-juce::int64 writeOnce (int descriptor, const void* data, size_t size) { return ::_write (descriptor, data, (unsigned) juce::jmin (size, largestCall)); }
+
+juce::int64 readOnce (int descriptor, void* buffer, size_t size)
+{
+    DWORD got = 0;
+
+    if (! succeeded (::ReadFile (handleOf (descriptor), buffer, (DWORD) juce::jmin (size, largestCall), &got, nullptr)))
+        return windowsError == ERROR_BROKEN_PIPE || windowsError == ERROR_HANDLE_EOF ? 0 : -1;
+
+    return (juce::int64) got;
+}
+
+juce::int64 writeOnce (int descriptor, const void* data, size_t size)
+{
+    DWORD written = 0;
+
+    if (! succeeded (::WriteFile (handleOf (descriptor), data, (DWORD) juce::jmin (size, largestCall), &written, nullptr)))
+        return -1;
+
+    return (juce::int64) written;
+}
 #else
 int closeDescriptor (int descriptor) { return ::close (descriptor); }
 juce::int64 readOnce (int descriptor, void* buffer, size_t size) { return ::read (descriptor, buffer, size); }
@@ -108,7 +146,10 @@ bool writeAll (int descriptor, const void* data, size_t size)
 bool seekTo (int descriptor, juce::int64 position)
 {
 #if JUCE_WINDOWS
-    return ::_lseeki64 (descriptor, position, SEEK_SET) == position;
+    LARGE_INTEGER distance {};
+    distance.QuadPart = position;
+    return ::GetFileType (handleOf (descriptor)) == FILE_TYPE_DISK
+        && succeeded (::SetFilePointerEx (handleOf (descriptor), distance, nullptr, FILE_BEGIN));
 #else
     return ::lseek (descriptor, (off_t) position, SEEK_SET) == (off_t) position;
 #endif
@@ -159,7 +200,7 @@ bool readAt (int descriptor, juce::int64 position, void* buffer, size_t size)
 bool syncToDisk (int descriptor)
 {
 #if JUCE_WINDOWS
-    return ::_commit (descriptor) == 0;
+    return succeeded (::FlushFileBuffers (handleOf (descriptor)));
 #else
     for (;;)
     {
@@ -175,8 +216,8 @@ bool syncToDisk (int descriptor)
 juce::int64 lengthOf (int descriptor)
 {
 #if JUCE_WINDOWS
-    struct _stati64 status {};
-    return ::_fstati64 (descriptor, &status) == 0 ? (juce::int64) status.st_size : -1;
+    LARGE_INTEGER size {};
+    return succeeded (::GetFileSizeEx (handleOf (descriptor), &size)) ? (juce::int64) size.QuadPart : -1;
 #else
     struct stat status {};
     return ::fstat (descriptor, &status) == 0 ? (juce::int64) status.st_size : -1;
@@ -187,9 +228,9 @@ std::optional<FileIdentity> identityOf (int descriptor)
 {
 #if JUCE_WINDOWS
     BY_HANDLE_FILE_INFORMATION information {};
-    const auto handle = (HANDLE) ::_get_osfhandle (descriptor);
+    const auto handle = handleOf (descriptor);
 
-    if (handle == INVALID_HANDLE_VALUE || ! ::GetFileInformationByHandle (handle, &information))
+    if (handle == INVALID_HANDLE_VALUE || ! succeeded (::GetFileInformationByHandle (handle, &information)))
         return std::nullopt;
 
     return FileIdentity { information.dwVolumeSerialNumber,
@@ -206,6 +247,11 @@ std::optional<FileIdentity> identityOf (int descriptor)
 
 juce::String lastError()
 {
+#if JUCE_WINDOWS
+    if (windowsError != 0)
+        return windowsReason (windowsError);
+#endif
+
     return std::strerror (errno);
 }
 
