@@ -102,6 +102,22 @@ std::string FolderSnapshot::changesSince (const FolderSnapshot& earlier) const
     return changes;
 }
 
+std::string bytesOf (const std::string& path)
+{
+    std::ifstream file (path, std::ios::binary);
+    return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
+}
+
+void writeStereoTestWav (const juce::File& file, int frames, int sampleRate)
+{
+    std::vector<int16_t> samples;
+
+    for (int i = 0; i < 2 * frames; ++i)
+        samples.push_back ((int16_t) ((i * 53) % 20000 - 10000));
+
+    writeWav16 (file, 2, sampleRate, samples);
+}
+
 std::string shellQuoted (const std::string& text)
 {
     std::string quoted = "'";
@@ -132,12 +148,6 @@ RenderRun runShellWithin (int seconds, const std::string& commandLine, const std
 //==============================================================================
 namespace
 {
-std::string contentsOf (const std::string& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
-}
-
 /** The sanitizer's options with its check of the library order off: it
     wants its runtime first, and a preloaded library comes before it. */
 std::string sanitizerOptionsAllowingPreload()
@@ -240,7 +250,7 @@ RenderRun PausedRun::resumeAndFinish()
     }
 
     run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -2;
-    run.standardOutput = contentsOf (outFile);
-    run.standardError = contentsOf (errFile);
+    run.standardOutput = bytesOf (outFile);
+    run.standardError = bytesOf (errFile);
     return run;
 }

@@ -35,6 +35,13 @@ private:
     std::map<std::string, std::string> entries;
 };
 
+/** A file's bytes, by its name as the system has it; empty if it cannot be read. */
+std::string bytesOf (const std::string& path);
+
+/** A stereo 16-bit WAV of a few hundred (or thousand) frames of a sawtooth
+    pair: an input small enough to render in milliseconds, never silent. */
+void writeStereoTestWav (const juce::File& file, int frames, int sampleRate);
+
 /** A name in single quotes for /bin/sh, whatever bytes it holds. */
 std::string shellQuoted (const std::string& text);
 

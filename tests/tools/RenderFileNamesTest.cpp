@@ -9,12 +9,6 @@
 
 namespace
 {
-std::string bytesOf (const std::string& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
-}
-
 class RenderFileNamesTest : public RenderToolTest
 {
 protected:
@@ -22,11 +16,7 @@ protected:
     {
         RenderToolTest::SetUp();
 
-        std::vector<int16_t> samples;
-        for (int i = 0; i < 2 * 600; ++i)
-            samples.push_back ((int16_t) ((i * 91) % 14000 - 7000));
-
-        writeWav16 (folder.getChildFile ("plain.wav"), 2, 48000, samples);
+        writeStereoTestWav (folder.getChildFile ("plain.wav"), 600, 48000);
         directory = folder.getFullPathName().toStdString() + "/";
     }
 

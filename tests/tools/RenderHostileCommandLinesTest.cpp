@@ -89,11 +89,7 @@ protected:
     {
         RenderToolTest::SetUp();
 
-        std::vector<int16_t> samples;
-        for (int i = 0; i < 2 * 441; ++i)
-            samples.push_back ((int16_t) ((i * 37) % 9000 - 4500));
-
-        writeWav16 (folder.getChildFile ("in.wav"), 2, 44100, samples);
+        writeStereoTestWav (folder.getChildFile ("in.wav"), 441, 44100);
         ASSERT_TRUE (folder.getChildFile ("out.wav").replaceWithText ("an earlier render, to be kept"));
 
         KestruneNebulastride processor;

@@ -17,12 +17,6 @@
 
 namespace
 {
-std::string bytesOf (const std::string& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
-}
-
 /** The hidden names directly in a folder: temporary files left behind. */
 std::vector<std::string> hiddenNamesIn (const std::string& folder)
 {
@@ -39,11 +33,7 @@ std::vector<std::string> hiddenNamesIn (const std::string& folder)
     it without a tail, rendered into `reference`. */
 void makeInputAndReference (const juce::File& input, const juce::File& reference, int frames)
 {
-    std::vector<int16_t> samples;
-    for (int i = 0; i < 2 * frames; ++i)
-        samples.push_back ((int16_t) ((i * 61) % 22000 - 11000));
-
-    writeWav16 (input, 2, 48000, samples);
+    writeStereoTestWav (input, frames, 48000);
     const auto run = runRendererWithin (60, { input.getFullPathName().toStdString(), reference.getFullPathName().toStdString() });
     ASSERT_EQ (run.exitCode, 0) << run.standardError;
 }
@@ -64,8 +54,8 @@ void PrintTo (const FullDiskCase& diskCase, std::ostream* stream)
     *stream << diskCase.name;
 }
 
+// 3000 frames of stereo float and the 104-byte header: 24104 bytes, six pages and a bit.
 constexpr int renderFrames = 3000;
-constexpr long renderBytes = 104 + renderFrames * 8; // 24104: six pages and a bit
 
 const FullDiskCase fullDiskCases[] = {
     // The last few kilobytes do not fit: the write comes up short.

@@ -14,12 +14,6 @@
 
 namespace
 {
-std::string bytesOf (const std::string& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
-}
-
 class RenderPipeInputTest : public RenderToolTest
 {
 protected:
@@ -27,11 +21,7 @@ protected:
     {
         RenderToolTest::SetUp();
 
-        std::vector<int16_t> samples;
-        for (int i = 0; i < 4000; ++i)
-            samples.push_back ((int16_t) ((i * 53) % 20000 - 10000));
-
-        writeWav16 (folder.getChildFile ("in.wav"), 2, 44100, samples);
+        writeStereoTestWav (folder.getChildFile ("in.wav"), 2000, 44100);
         ASSERT_EQ (::mkfifo (pathOf ("pipe.wav").c_str(), 0600), 0);
 
         const auto reference = runRendererWithin (60, { pathOf ("in.wav"), pathOf ("reference.wav"), "--tail", "0.05" });

@@ -11,12 +11,6 @@
 
 namespace
 {
-std::string bytesOf (const std::string& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
-}
-
 struct ClosedDescriptorCase
 {
     const char* name;
@@ -49,11 +43,7 @@ protected:
     {
         RenderToolTest::SetUp();
 
-        std::vector<int16_t> samples;
-        for (int i = 0; i < 2 * 1500; ++i)
-            samples.push_back ((int16_t) ((i * 29) % 16000 - 8000));
-
-        writeWav16 (folder.getChildFile ("in.wav"), 2, 44100, samples);
+        writeStereoTestWav (folder.getChildFile ("in.wav"), 1500, 44100);
         const auto reference = runRendererWithin (60, { pathOf ("in.wav"), pathOf ("reference.wav") });
         ASSERT_EQ (reference.exitCode, 0) << reference.standardError;
     }
@@ -88,11 +78,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderStandardDescriptorsTest, ::testing::Value
 
 TEST_F (RenderToolTest, ARenderUnderNohupGoesOnThroughAHangUp)
 {
-    std::vector<int16_t> samples;
-    for (int i = 0; i < 2 * 3000; ++i)
-        samples.push_back ((int16_t) ((i * 43) % 18000 - 9000));
-
-    writeWav16 (folder.getChildFile ("in.wav"), 2, 44100, samples);
+    writeStereoTestWav (folder.getChildFile ("in.wav"), 3000, 44100);
     const auto reference = runRendererWithin (60, { pathOf ("in.wav"), pathOf ("reference.wav"), "--tail", "0.2" });
     ASSERT_EQ (reference.exitCode, 0) << reference.standardError;
 

@@ -64,24 +64,36 @@ NativePaths::Path pathOf (const std::string& argument)
     return NativePaths::absolute (NativePaths::fromArgument (argument));
 }
 
+/** Reads one settings file with `read` into `bytes` (and its name, for
+    messages, into `fileName`), and adds it to `inputs` in its `role`. */
+juce::Result readSettingsFile (juce::Result (*read) (const NativePaths::Path&, SettingsFiles::ReadFile&), const NativePaths::Path& path,
+                               const char* role, std::vector<char>& bytes, std::string& fileName,
+                               std::vector<DistinctFiles::File>& inputs)
+{
+    SettingsFiles::ReadFile file;
+
+    if (auto result = read (path, file); result.failed())
+        return result;
+
+    bytes = std::move (file.bytes);
+    fileName = NativePaths::display (path).toStdString();
+    inputs.push_back (DistinctFiles::input (role, quotedPath (path), file.identity));
+    return juce::Result::ok();
+}
+
 /** Reads and checks the files the settings start from, the state to restore
     and the preset to load, before anything is rendered or written; each is
     added to `inputs`.  A preset name that fits several presets adds them to
     `fits`. */
 juce::Result readSettingsFiles (CommandLine& commandLine, std::vector<DistinctFiles::File>& inputs, juce::StringArray& fits)
 {
+    auto& settings = commandLine.settings;
+
     if (! commandLine.stateInPath.empty())
-    {
-        const auto path = pathOf (commandLine.stateInPath);
-        SettingsFiles::ReadFile state;
-
-        if (auto read = SettingsFiles::readState (path, state); read.failed())
+        if (auto read = readSettingsFile (SettingsFiles::readState, pathOf (commandLine.stateInPath), "the state of --state-in",
+                                          settings.state, settings.stateFileName, inputs);
+            read.failed())
             return read;
-
-        commandLine.settings.state = std::move (state.bytes);
-        commandLine.settings.stateFileName = NativePaths::display (path).toStdString();
-        inputs.push_back (DistinctFiles::input ("the state of --state-in", quotedPath (path), state.identity));
-    }
 
     if (! commandLine.presetPath.empty())
     {
@@ -91,14 +103,7 @@ juce::Result readSettingsFiles (CommandLine& commandLine, std::vector<DistinctFi
         if (auto found = PresetLibrary::locate (pathOf (commandLine.presetPath), name, path, fits); found.failed())
             return found;
 
-        SettingsFiles::ReadFile preset;
-
-        if (auto read = SettingsFiles::readPreset (path, preset); read.failed())
-            return read;
-
-        commandLine.settings.preset = std::move (preset.bytes);
-        commandLine.settings.presetFileName = NativePaths::display (path).toStdString();
-        inputs.push_back (DistinctFiles::input ("the preset of --preset", quotedPath (path), preset.identity));
+        return readSettingsFile (SettingsFiles::readPreset, path, "the preset of --preset", settings.preset, settings.presetFileName, inputs);
     }
 
     return juce::Result::ok();
