@@ -96,18 +96,28 @@ juce::Result createFolders (const NativePaths::Path& folder)
     return juce::Result::ok();
 }
 
-/** Where dry.wav and each mode's file go, every one checked to be a file
-    of its own. */
-juce::Result findPlaces (const NativePaths::Path& folder, std::vector<OutputPlaces::Place>& places)
+/** The demo's files in the folder: dry.wav, then one per mode. */
+std::vector<NativePaths::Path> demoFiles (const NativePaths::Path& folder)
+{
+    std::vector<NativePaths::Path> files { NativePaths::childOf (folder, "dry.wav") };
+
+    for (int modeIndex = 0; modeIndex < kestrune::numModes; ++modeIndex)
+        files.push_back (NativePaths::childOf (folder, fileNameForMode (modeIndex).toRawUTF8()));
+
+    return files;
+}
+
+/** Where each of the demo's files goes, every one checked to be a file of
+    its own. */
+juce::Result findPlaces (const std::vector<NativePaths::Path>& files, std::vector<OutputPlaces::Place>& places)
 {
     std::vector<DistinctFiles::File> outputs;
 
-    for (int file = -1; file < kestrune::numModes; ++file)
+    for (const auto& file : files)
     {
-        const auto name = file < 0 ? juce::String ("dry.wav") : fileNameForMode (file);
         OutputPlaces::Place place;
 
-        if (auto resolved = OutputPlaces::resolve (NativePaths::childOf (folder, name.toRawUTF8()), place); resolved.failed())
+        if (auto resolved = OutputPlaces::resolve (file, place); resolved.failed())
             return resolved;
 
         outputs.push_back (DistinctFiles::output ("the demo's file", place));
@@ -130,9 +140,10 @@ juce::Result run (const NativePaths::Path& given, const std::function<void (cons
     if (auto created = createFolders (folder); created.failed())
         return juce::Result::fail ("cannot create the folder " + quotedPath (folder) + ": " + created.getErrorMessage());
 
+    const auto files = demoFiles (folder);
     std::vector<OutputPlaces::Place> places;
 
-    if (auto found = findPlaces (folder, places); found.failed())
+    if (auto found = findPlaces (files, places); found.failed())
         return found;
 
     const auto& dryPlace = places.front();
@@ -141,7 +152,7 @@ juce::Result run (const NativePaths::Path& given, const std::function<void (cons
         return written;
 
     if (onFileWritten)
-        onFileWritten (dryPlace.path);
+        onFileWritten (files.front());
 
     for (int modeIndex = 0; modeIndex < kestrune::numModes; ++modeIndex)
     {
@@ -156,7 +167,7 @@ juce::Result run (const NativePaths::Path& given, const std::function<void (cons
             return rendered;
 
         if (onFileWritten)
-            onFileWritten (wetPlace.path);
+            onFileWritten (files[(size_t) modeIndex + 1]);
     }
 
     return juce::Result::ok();

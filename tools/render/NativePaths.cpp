@@ -4,6 +4,7 @@
  #include <windows.h>
  #include <shellapi.h>
 #else
+ #include <cerrno>
  #include <unistd.h>
 #endif
 
