@@ -171,14 +171,15 @@ enum class Mishap
     folderMoved,
     folderRemoved,
     folderReplaced, // moved away, and a new empty folder of its name made
-    temporaryFileRemoved
+    temporaryFileRemoved,
+    temporaryFileLengthened // another program writes into it, beyond where the render ends
 };
 
 struct VanishingCase
 {
     const char* name;
     Mishap mishap;
-    const char* reason;
+    const char* message; // "{out}": the output's path
 };
 
 void PrintTo (const VanishingCase& vanishing, std::ostream* stream)
@@ -187,10 +188,13 @@ void PrintTo (const VanishingCase& vanishing, std::ostream* stream)
 }
 
 const VanishingCase vanishingCases[] = {
-    { "FolderMoved", Mishap::folderMoved, "its folder was moved or removed while the output was written" },
-    { "FolderRemoved", Mishap::folderRemoved, "its folder was moved or removed while the output was written" },
-    { "FolderReplaced", Mishap::folderReplaced, "its folder was moved or removed while the output was written" },
-    { "TemporaryFileRemoved", Mishap::temporaryFileRemoved, "its temporary file was removed or replaced while the output was written" },
+    { "FolderMoved", Mishap::folderMoved, "cannot write '{out}': its folder was moved or removed while the output was written" },
+    { "FolderRemoved", Mishap::folderRemoved, "cannot write '{out}': its folder was moved or removed while the output was written" },
+    { "FolderReplaced", Mishap::folderReplaced, "cannot write '{out}': its folder was moved or removed while the output was written" },
+    { "TemporaryFileRemoved", Mishap::temporaryFileRemoved,
+      "cannot write '{out}': its temporary file was removed or replaced while the output was written" },
+    { "TemporaryFileLengthened", Mishap::temporaryFileLengthened,
+      "writing '{out}' failed (the file is 20000 bytes long where 12104 were written)" },
 };
 
 class RenderVanishingOutputTest : public RenderToolTest,
@@ -231,11 +235,15 @@ TEST_P (RenderVanishingOutputTest, IsAnErrorLineAndLeavesNoTemporaryFile)
             ASSERT_TRUE (outputs.createDirectory());
             break;
         case Mishap::temporaryFileRemoved: ASSERT_EQ (::unlink ((outputsPath + "/" + hidden.front()).c_str()), 0); break;
+        case Mishap::temporaryFileLengthened:
+            ASSERT_EQ (::truncate ((outputsPath + "/" + hidden.front()).c_str(), 20000), 0);
+            break;
     }
 
     const auto finished = run.resumeAndFinish();
     EXPECT_EQ (finished.exitCode, 1) << finished.standardError;
-    EXPECT_EQ (finished.standardError, "kestrune-render: cannot write '" + outputsPath + "/out.wav': " + vanishing.reason + "\n");
+    const auto message = juce::String (vanishing.message).replace ("{out}", outputs.getChildFile ("out.wav").getFullPathName());
+    EXPECT_EQ (finished.standardError, "kestrune-render: " + message.toStdString() + "\n");
 
     // The earlier render is where it went, unchanged; no temporary file
     // anywhere, and no output where the folder was.
@@ -243,13 +251,13 @@ TEST_P (RenderVanishingOutputTest, IsAnErrorLineAndLeavesNoTemporaryFile)
 
     if (vanishing.mishap == Mishap::folderMoved || vanishing.mishap == Mishap::folderReplaced)
     {
-        EXPECT_EQ (bytesOf (movedPath + "/out.wav"), "an earlier render, to be kept");
+        EXPECT_TRUE (bytesOf (movedPath + "/out.wav") == "an earlier render, to be kept");
         EXPECT_TRUE (hiddenNamesIn (movedPath).empty()) << "the temporary file was left in the moved folder";
     }
 
-    if (vanishing.mishap == Mishap::temporaryFileRemoved)
+    if (vanishing.mishap == Mishap::temporaryFileRemoved || vanishing.mishap == Mishap::temporaryFileLengthened)
     {
-        EXPECT_EQ (bytesOf (outputsPath + "/out.wav"), "an earlier render, to be kept");
+        EXPECT_TRUE (bytesOf (outputsPath + "/out.wav") == "an earlier render, to be kept");
     }
 
     if (vanishing.mishap == Mishap::folderReplaced)

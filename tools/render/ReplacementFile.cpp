@@ -173,8 +173,8 @@ juce::Result ReplacementFile::replaceTarget (juce::int64 expectedLength, const j
         return failure (writingFailed (NativeDescriptors::lastError()));
 
     if (const auto length = NativeDescriptors::lengthOf (file.get()); length != expectedLength)
-        return failure (writingFailed ("the file holds " + juce::String (length) + " of the " + juce::String (expectedLength)
-                                       + " bytes written"));
+        return failure (writingFailed ("the file is " + juce::String (length) + " bytes long where " + juce::String (expectedLength)
+                                       + " were written"));
 
     if (checkContents)
         if (auto checked = checkContents (file.get()); checked.failed())
