@@ -129,6 +129,13 @@ protected:
         ::close (descriptor);
     }
 
+    void TearDown() override
+    {
+        // The framework's folder removal passes over sockets.
+        ::unlink (pathOf ("socket").c_str());
+        RenderToolTest::TearDown();
+    }
+
     /** The text with the folder put in, its other bytes untouched (they
         need not be UTF-8). */
     std::string expand (std::string text) const
