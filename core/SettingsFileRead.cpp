@@ -37,7 +37,7 @@ struct OpenHandle
     ~OpenHandle() { if (handle != INVALID_HANDLE_VALUE) ::CloseHandle (handle); }
 };
 
-juce::Result readOpened (HANDLE handle, juce::int64 maxBytes, juce::MemoryBlock& contents)
+juce::Result readOpened (HANDLE handle, juce::int64 maxBytes, juce::MemoryBlock& contents, FileIdentity& identity)
 {
     // Devices (NUL, CON, COM1) and pipes are no files; a folder opens only
     // with backup semantics, and says so in its attributes.
@@ -56,6 +56,9 @@ juce::Result readOpened (HANDLE handle, juce::int64 maxBytes, juce::MemoryBlock&
 
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return juce::Result::fail ("it is a folder");
+
+    identity.device = information.dwVolumeSerialNumber;
+    identity.file = ((juce::uint64) information.nFileIndexHigh << 32) | information.nFileIndexLow;
 
     const auto size = (juce::int64) (((juce::uint64) information.nFileSizeHigh << 32) | information.nFileSizeLow);
 
@@ -100,7 +103,7 @@ juce::String systemReason (int error)
     return error == ENOENT ? juce::String ("no such file") : juce::String (std::strerror (error));
 }
 
-juce::Result readOpened (int descriptor, juce::int64 maxBytes, juce::MemoryBlock& contents)
+juce::Result readOpened (int descriptor, juce::int64 maxBytes, juce::MemoryBlock& contents, FileIdentity& identity)
 {
     struct stat status {};
 
@@ -109,6 +112,9 @@ juce::Result readOpened (int descriptor, juce::int64 maxBytes, juce::MemoryBlock
 
     if (! S_ISREG (status.st_mode))
         return juce::Result::fail (kindOf (status.st_mode));
+
+    identity.device = (juce::uint64) status.st_dev;
+    identity.file = (juce::uint64) status.st_ino;
 
     if ((juce::int64) status.st_size > maxBytes)
         return juce::Result::fail (tooLarge (maxBytes, (juce::int64) status.st_size));
@@ -158,7 +164,14 @@ NativePath nativePathOf (const juce::File& file)
 
 juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce::MemoryBlock& contents)
 {
+    FileIdentity identity;
+    return readRegularFile (path, maxBytes, contents, identity);
+}
+
+juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce::MemoryBlock& contents, FileIdentity& identity)
+{
     contents.reset();
+    identity = {};
     auto result = juce::Result::ok();
 
 #if JUCE_WINDOWS
@@ -170,7 +183,7 @@ juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce
     if (opened.handle == INVALID_HANDLE_VALUE)
         return juce::Result::fail (systemReason (::GetLastError()));
 
-    result = readOpened (opened.handle, maxBytes, contents);
+    result = readOpened (opened.handle, maxBytes, contents, identity);
 #else
     // O_NONBLOCK: opening a named pipe for reading would otherwise wait
     // until some program opens it for writing.  O_NOCTTY: a terminal named
@@ -180,12 +193,15 @@ juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce
     if (descriptor < 0)
         return juce::Result::fail (systemReason (errno));
 
-    result = readOpened (descriptor, maxBytes, contents);
+    result = readOpened (descriptor, maxBytes, contents, identity);
     ::close (descriptor);
 #endif
 
     if (result.failed())
+    {
         contents.reset();
+        identity = {};
+    }
 
     return result;
 }

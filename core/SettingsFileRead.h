@@ -32,12 +32,28 @@ using NativePath = std::string;
 /** The native name of a file the framework names (UTF-8 on Linux). */
 NativePath nativePathOf (const juce::File& file);
 
+/** What makes two names one file: the device it is on and its number there
+    (Linux: st_dev and st_ino; Windows: the volume's serial number and the
+    file index), the same through links, "..", hard links and, on Windows,
+    a name that differs in case. */
+struct FileIdentity
+{
+    juce::uint64 device = 0, file = 0;
+
+    bool operator== (const FileIdentity& other) const noexcept { return device == other.device && file == other.file; }
+    bool operator!= (const FileIdentity& other) const noexcept { return ! operator== (other); }
+};
+
 /** Reads a whole regular file of at most maxBytes into `contents`, without
     ever waiting for another program.  On failure `contents` is left empty
     and the result's message says why, in words that read on from "cannot
     read 'NAME': " ("no such file", "it is a named pipe, not a file", "it is
     larger than 1 MiB (115343360 bytes)", the system's reason). */
 juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce::MemoryBlock& contents);
+
+/** The same, telling also which file was read: the one that was opened and
+    read, whatever its name leads to by now. */
+juce::Result readRegularFile (const NativePath& path, juce::int64 maxBytes, juce::MemoryBlock& contents, FileIdentity& identity);
 
 /** The same for a file the framework names, with the limit of a preset or state. */
 juce::Result readRegularFile (const juce::File& file, juce::MemoryBlock& contents);

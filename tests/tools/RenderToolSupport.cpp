@@ -3,6 +3,7 @@
 #include "ChunkedWav.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -78,8 +79,23 @@ pid_t spawn (const std::string& program, const std::vector<std::string>& argumen
     auto entries = environmentWith (environment);
     auto envp = pointersTo (entries);
 
+    // The signals the renderer handles start at their defaults, however the
+    // tests were started: it leaves a signal alone that it finds ignored (as
+    // under nohup, or in a shell's background job).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults;
+    sigemptyset (&defaults);
+
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaddset (&defaults, signalNumber);
+
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = 0;
-    const auto started = posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    const auto started = posix_spawn (&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
     return started ? pid : -1;
 }
@@ -118,6 +134,12 @@ RenderRun runProgram (const std::string& program, const std::vector<std::string>
 pid_t startRenderer (const std::vector<std::string>& arguments)
 {
     return spawn (KESTRUNE_RENDER_PATH, arguments, {}, "/dev/null", "/dev/null");
+}
+
+pid_t startProgram (const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, const std::string& outFile, const std::string& errFile)
+{
+    return spawn (program, arguments, environment, outFile, errFile);
 }
 
 namespace

@@ -31,6 +31,12 @@ RenderRun runRenderer (const std::vector<std::string>& arguments, const std::vec
     stderr going nowhere, and returns at once: its process id, or -1. */
 pid_t startRenderer (const std::vector<std::string>& arguments);
 
+/** Starts a program (a full path) with stdout and stderr going to these
+    files, and returns at once: its process id, or -1.  `environment` as for
+    runProgram. */
+pid_t startProgram (const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, const std::string& outFile, const std::string& errFile);
+
 /** Writes a WAV file byte by byte (canonical 44-byte header), so that inputs
     of any layout, including ones the renderer must refuse, can be made. */
 void writeRawWav (const juce::File& file, int formatTag, int numChannels, int sampleRate, int bitsPerSample,

@@ -483,6 +483,87 @@ class WindowsBuild(UnderWine):
                 else:
                     self.assertFalse(on_windows.exists())
 
+    # --- The Windows renderer's files ---------------------------------------------
+
+    def windows_render(self, *arguments):
+        """kestrune-render.exe with these arguments (paths given as Windows
+        names), Wine reading the command line as UTF-8, whatever the locale."""
+        named = [windows_path(a) if isinstance(a, Path) else str(a) for a in arguments]
+        return subprocess.run([self.wine.loader, self.renderer] + named, env=dict(self.wine.environment, LC_ALL="C.UTF-8"),
+                              capture_output=True, text=True, timeout=300)
+
+    def assert_refused(self, result, reason):
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+        self.assertIn(reason, result.stderr)
+
+    def test_windows_renderer_files(self):
+        """The Windows renderer opens and writes files by their wide names,
+        refuses an output that is an input by a name in another case,
+        replaces a read-only file only with --force (and then does), and
+        keeps the earlier file when the disk is full."""
+        folder = self.work / "renderer-files"
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir()
+        plain = folder / "plain.wav"
+        soundfile.write(plain, 0.5 * np.sin(0.05 * np.arange(2 * 2205)).reshape(-1, 2), 44100, subtype="PCM_16")
+        result = self.windows_render(plain, folder / "plain wet.wav", "--set", "Mix=0.4")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wet = (folder / "plain wet.wav").read_bytes()
+
+        with self.subTest("names beyond the ANSI code page"):
+            for name in ("Jürgen", "日本語の録音", "🎵 take"):
+                shutil.copy(plain, folder / f"{name}.wav")
+                result = self.windows_render(folder / f"{name}.wav", folder / f"{name} wet.wav", "--set", "Mix=0.4",
+                                             "--state-out", folder / f"{name}.state")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual((folder / f"{name} wet.wav").read_bytes(), wet, name)
+                self.assertTrue((folder / f"{name}.state").is_file(), name)
+            names = {path.name for path in folder.iterdir()}
+            self.assertEqual(names, {"plain.wav", "plain wet.wav"} | {f"{name}{end}" for name in ("Jürgen", "日本語の録音", "🎵 take")
+                                                                     for end in (".wav", " wet.wav", ".state")})
+
+        with self.subTest("an output that is the input by a name in another case"):
+            take = folder / "Take.wav"
+            shutil.copy(plain, take)
+            for arguments in ([take, folder / "out.wav", "--state-out", folder / "TAKE.WAV"],
+                              [take, folder / "out.wav", "--save-preset", folder / "tAkE.wav"],
+                              [take, folder / "take.WAV"]):
+                self.assert_refused(self.windows_render(*arguments), "is the input")
+                self.assertEqual(take.read_bytes(), plain.read_bytes())
+                self.assertFalse((folder / "out.wav").exists())
+
+        with self.subTest("--force on a read-only file"):
+            kept = folder / "kept.wav"
+            kept.write_bytes(b"an earlier render")
+            kept.chmod(0o444)
+            self.assert_refused(self.windows_render(plain, kept, "--set", "Mix=0.4"), "is read-only: give --force to replace it")
+            self.assertEqual(kept.read_bytes(), b"an earlier render")
+            result = self.windows_render(plain, kept, "--set", "Mix=0.4", "--force")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(kept.read_bytes(), wet)
+
+        with self.subTest("a full disk"):
+            if os.geteuid() != 0:
+                self.skipTest("mounting a small file system to fill up needs root (CI runs as root)")
+            disk = folder / "disk"
+            disk.mkdir()
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk], capture_output=True).returncode != 0:
+                self.skipTest("no tmpfs can be mounted here")
+            try:
+                earlier = disk / "out.wav"
+                earlier.write_bytes(b"an earlier render, to be kept")
+                # Far too little room, and a render (17744 bytes) a kilobyte and a half short.
+                for tail, room_left in (("1", 8192), ("0", 16384)):
+                    (disk / "filler").unlink(missing_ok=True)
+                    room = os.statvfs(disk)
+                    (disk / "filler").write_bytes(bytes(room.f_bavail * room.f_frsize - room_left))
+                    self.assert_refused(self.windows_render(plain, earlier, "--tail", tail), f"writing '{windows_path(earlier)}' failed (")
+                    self.assertEqual(earlier.read_bytes(), b"an earlier render, to be kept")
+                    self.assertEqual(sorted(path.name for path in disk.iterdir()), ["filler", "out.wav"])
+            finally:
+                subprocess.run(["umount", "-l", disk])
+
     # --- The editor --------------------------------------------------------------
 
     def test_editor_paints(self):

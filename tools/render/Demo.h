@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativePaths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -27,7 +29,9 @@ constexpr double longestTailSeconds = 90.0;
 /** "Gemini" -> "gemini.wav", "Great Annihilator" -> "great-annihilator.wav". */
 juce::String fileNameForMode (int modeIndex);
 
-/** Creates the folder if needed and writes dry.wav, then one file per mode
-    that exists; onFileWritten hears of each finished file. */
-juce::Result run (const juce::File& folder, const std::function<void (const juce::File&)>& onFileWritten);
+/** Creates the folder (and its parents) if needed and writes dry.wav, then
+    one file per mode that exists; onFileWritten hears of each finished file.
+    Every one of those places is looked at first: if two of them lead to the
+    same file (a link among them), nothing is written. */
+juce::Result run (const NativePaths::Path& folder, const std::function<void (const NativePaths::Path&)>& onFileWritten);
 } // namespace Demo

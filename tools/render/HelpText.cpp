@@ -130,25 +130,33 @@ juce::String audioFilesSection()
            "          (two audio chunks, two format chunks that differ, a chunk claiming\n"
            "          more than the file holds) and any other kind of file are refused,\n"
            "          saying what the file is.\n"
+           "          A named pipe (or /dev/stdin) is read to its end first, with a note\n"
+           "          if nothing comes for a second; a folder, a device or a socket is\n"
+           "          refused.\n"
            "OUT.wav   32-bit float stereo WAV (format 3, with its extension size and frame\n"
-           "          count) at the same rate, as long as the input plus the tail.  It may\n"
-           "          not be the input file.  - is standard output: the WAV can be piped\n"
-           "          to another program (kestrune-render in.wav - | sox -t wav - ...).\n";
+           "          count) at the same rate, as long as the input plus the tail.\n"
+           "          - is standard output: the WAV can be piped to another program\n"
+           "          (kestrune-render in.wav - | sox -t wav - ...).\n";
 }
 
 juce::String outputFilesSection()
 {
     return "Where the outputs go (OUT.wav, --state-out, --save-preset): a regular file\n"
-           "(or a new one) is written under a temporary name in its folder and renamed\n"
-           "when complete, so a failed or interrupted command leaves no partial file and\n"
-           "the earlier one as it was.  A symbolic link is followed: the file it leads\n"
-           "to is written so, and the link stays.  A named pipe, a character device\n"
-           "(/dev/null) and - are written straight into.  A folder, a block device or a\n"
-           "socket is refused.  Before anything is rendered or written, every output is\n"
-           "checked: a missing folder, a folder that cannot be written or a read-only\n"
-           "file (without --force) stops the command, and nothing is written.  Ctrl-C,\n"
-           "SIGTERM and SIGHUP remove the temporary files and end the command with\n"
-           "status 130, 143 and 129.\n";
+           "(or a new one) is written under a temporary name in its folder, proven\n"
+           "whole (on the disk, as long as what was written, its folder still in its\n"
+           "place) and only then renamed over it, so a failed or interrupted command\n"
+           "leaves no partial file and the earlier one as it was.  A symbolic link is\n"
+           "followed: the file it leads to is written so, and the link stays.  A named\n"
+           "pipe, a character device (/dev/null) and - are written straight into.  A\n"
+           "folder, a block device or a socket is refused.  Before anything is rendered\n"
+           "or written, every output is checked: one that is an input (IN.wav,\n"
+           "--state-in, the --preset file) or another output, by any name (a link, ..,\n"
+           "/dev/stdout), a missing folder, a folder that cannot be written, a read-only\n"
+           "file (without --force) or a standard output that was closed stops the\n"
+           "command, and nothing is written.  Ctrl-C, SIGTERM and SIGHUP remove the\n"
+           "temporary files and end the command with status 130, 143 and 129; one that\n"
+           "was ignored when the command started (nohup) stays ignored.  File names are\n"
+           "taken as the bytes given; messages show bytes that are no text as \\xNN.\n";
 }
 
 juce::String orderSection()
@@ -203,7 +211,8 @@ juce::String stateAndPresetOptions()
 {
     return "  --state-in FILE     restore a saved state: the block of bytes a host keeps in\n"
            "                      its project for the plug-in (and --state-out writes).\n"
-           "                      A file that is not a KestruneNebulastride state is refused.\n"
+           "                      A file that is not a KestruneNebulastride state, or not a\n"
+           "                      regular file of at most 1 MiB, is refused.\n"
            "  --state-out FILE    write the plug-in's state block after the settings and\n"
            "                      the render, for a host (or --state-in) to restore.\n"
            "                      A synced delay's Delay_Ms holds the time at the tempo\n"
@@ -216,13 +225,15 @@ juce::String stateAndPresetOptions()
            "                      (case ignored; its folders may come first, as in\n"
            "                      \"Halls/Concert Hall\").  A name that fits several presets\n"
            "                      is refused, with each listed.  A file that is not a\n"
-           "                      KestruneNebulastride preset is refused.\n"
+           "                      KestruneNebulastride preset, or not a regular file of at\n"
+           "                      most 1 MiB (what the plug-in loads), is refused.\n"
            "  --preset-name NAME  the preset name stored by --state-out and --save-preset.\n"
            "  --save-preset FILE  write the settings as a preset file (.kpreset), as the\n"
            "                      preset menu's \"Save as...\" does.\n"
            "  --force             replace outputs that are read-only (no write permission\n"
            "                      for you, or none for anyone, as after chmod a-w; that\n"
-           "                      counts for root too).  Immutable files are never replaced.\n";
+           "                      counts for root too; on Windows the read-only attribute).\n"
+           "                      Immutable files are never replaced.\n";
 }
 
 juce::String commandOptions()

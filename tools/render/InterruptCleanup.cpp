@@ -2,12 +2,13 @@
 
 #include <array>
 #include <atomic>
-#include <csignal>
 #include <cstring>
 
 #if JUCE_WINDOWS
  #include <windows.h>
 #else
+ #include <fcntl.h>
+ #include <pthread.h>
  #include <unistd.h>
 #endif
 
@@ -15,15 +16,20 @@ namespace InterruptCleanup
 {
 namespace
 {
-/** One path the handler removes.  `claimed` hands the slot to one owner;
-    `armed` tells the handler that `path` is complete, so the handler never
-    reads a path half copied.  Lock-free atomics are the only shared state a
+/** One file the handler removes.  `claimed` hands the slot to one owner;
+    `armed` tells the handler that the name is complete, so the handler never
+    reads a name half copied.  Lock-free atomics are the only shared state a
     signal handler may read. */
 struct Slot
 {
     std::atomic<bool> claimed { false };
     std::atomic<bool> armed { false };
-    char path[4096] {}; // PATH_MAX on Linux
+#if JUCE_WINDOWS
+    wchar_t path[4096] {};
+#else
+    int folder = -1;
+    char name[256] {}; // a name in a folder: NAME_MAX and its terminator
+#endif
 };
 
 std::array<Slot, 8> slots;
@@ -32,6 +38,8 @@ std::array<Slot, 8> slots;
 volatile std::sig_atomic_t interrupted = 0;
 
 static_assert (std::atomic<bool>::is_always_lock_free, "the handler reads these flags");
+
+const int handledSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
 extern "C" void removeRegisteredFilesAndExit (int signalNumber)
 {
@@ -43,7 +51,7 @@ extern "C" void removeRegisteredFilesAndExit (int signalNumber)
 
         for (auto& slot : slots)
             if (slot.armed.load())
-                ::unlink (slot.path);
+                ::unlinkat (slot.folder, slot.name, 0);
     }
 
     ::_exit (128 + signalNumber);
@@ -59,17 +67,23 @@ BOOL WINAPI removeRegisteredFilesAndExit (DWORD event)
     if (! interrupted.exchange (true))
         for (auto& slot : slots)
             if (slot.armed.load())
-            {
-                wchar_t wide[sizeof (Slot::path)];
-                if (::MultiByteToWideChar (CP_UTF8, 0, slot.path, -1, wide, (int) std::size (wide)) > 0)
-                    ::DeleteFileW (wide);
-            }
+                ::DeleteFileW (slot.path);
 
     const bool isInterrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
     ::ExitProcess (isInterrupt ? 128 + SIGINT : 129);
     return TRUE;
 }
 #endif
+
+/** A free slot, claimed; -1 if none. */
+int claimSlot()
+{
+    for (int i = 0; i < (int) slots.size(); ++i)
+        if (bool expected = false; slots[(size_t) i].claimed.compare_exchange_strong (expected, true))
+            return i;
+
+    return -1;
+}
 } // namespace
 
 void install()
@@ -83,33 +97,42 @@ void install()
     // itself, which then exits at once.
     action.sa_flags = SA_NODEFER;
 
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+    for (const auto signalNumber : handledSignals)
+    {
+        struct sigaction inherited {};
+
+        if (::sigaction (signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+
         ::sigaction (signalNumber, &action, nullptr);
+    }
 #else
     ::SetConsoleCtrlHandler (removeRegisteredFilesAndExit, TRUE);
 #endif
 }
 
-RemovedOnInterrupt::RemovedOnInterrupt (const juce::File& file)
+#if JUCE_WINDOWS
+RemovedOnInterrupt::RemovedOnInterrupt (const std::wstring& path)
 {
-    const auto path = file.getFullPathName().toStdString();
-
-    if (path.size() >= sizeof (Slot::path))
+    if (path.size() >= sizeof (Slot::path) / sizeof (wchar_t) || (slot = claimSlot()) < 0)
         return;
 
-    for (int i = 0; i < (int) slots.size(); ++i)
-    {
-        auto& candidate = slots[(size_t) i];
-
-        if (bool expected = false; candidate.claimed.compare_exchange_strong (expected, true))
-        {
-            std::memcpy (candidate.path, path.c_str(), path.size() + 1);
-            candidate.armed.store (true);
-            slot = i;
-            return;
-        }
-    }
+    auto& own = slots[(size_t) slot];
+    std::memcpy (own.path, path.c_str(), (path.size() + 1) * sizeof (wchar_t));
+    own.armed.store (true);
 }
+#else
+RemovedOnInterrupt::RemovedOnInterrupt (int folderDescriptor, const std::string& name)
+{
+    if (name.size() >= sizeof (Slot::name) || (slot = claimSlot()) < 0)
+        return;
+
+    auto& own = slots[(size_t) slot];
+    own.folder = folderDescriptor;
+    std::memcpy (own.name, name.c_str(), name.size() + 1);
+    own.armed.store (true);
+}
+#endif
 
 RemovedOnInterrupt::~RemovedOnInterrupt()
 {
@@ -119,5 +142,25 @@ RemovedOnInterrupt::~RemovedOnInterrupt()
     auto& own = slots[(size_t) slot];
     own.armed.store (false);
     own.claimed.store (false);
+}
+
+SignalsHeld::SignalsHeld()
+{
+#if ! JUCE_WINDOWS
+    sigset_t held;
+    sigemptyset (&held);
+
+    for (const auto signalNumber : handledSignals)
+        sigaddset (&held, signalNumber);
+
+    ::pthread_sigmask (SIG_BLOCK, &held, &previous);
+#endif
+}
+
+SignalsHeld::~SignalsHeld()
+{
+#if ! JUCE_WINDOWS
+    ::pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+#endif
 }
 } // namespace InterruptCleanup

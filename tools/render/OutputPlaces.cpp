@@ -1,11 +1,13 @@
 #include "OutputPlaces.h"
 
-#include "InterruptCleanup.h"
 #include "Quoted.h"
+#include "ReplacementFile.h"
+#include "StandardDescriptors.h"
 
 #if JUCE_WINDOWS
  #include <cstdio>
  #include <io.h>
+ #include <windows.h>
 #else
  #include <cerrno>
  #include <climits>
@@ -25,12 +27,19 @@ namespace OutputPlaces
 {
 namespace
 {
+using NativePaths::Path;
+
+juce::Result cannotWrite (const Path& path, const juce::String& reason)
+{
+    return juce::Result::fail ("cannot write " + quotedPath (path) + ": " + reason);
+}
+
 #if defined(__linux__)
 /** Whether a file's attributes forbid replacing it, for root as for anyone
     (Linux's immutable and append-only flags). */
-bool isImmutable (const juce::File& file)
+bool isImmutable (const Path& path)
 {
-    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto descriptor = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
     if (descriptor < 0)
         return false;
@@ -41,7 +50,7 @@ bool isImmutable (const juce::File& file)
     return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 #else
-bool isImmutable (const juce::File&)
+bool isImmutable (const Path&)
 {
     return false;
 }
@@ -49,39 +58,70 @@ bool isImmutable (const juce::File&)
 
 #if ! JUCE_WINDOWS
 /** Not writable for us, or (what stops root too) without a write bit for anyone. */
-bool isReadOnly (const juce::File& file)
+bool isReadOnly (const Path& path)
 {
-    const auto path = file.getFullPathName().toRawUTF8();
     struct stat status {};
 
-    if (::stat (path, &status) != 0)
+    if (::stat (path.c_str(), &status) != 0)
         return false;
 
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return true;
 
-    return ::access (path, W_OK) != 0;
+    return ::access (path.c_str(), W_OK) != 0;
+}
+
+/** Why nothing can be looked up at a path (lstat or stat failed with `error`):
+    a folder in the way that is a file, a name too long, no permission. */
+juce::Result refusalForLookup (const Path& named, int error)
+{
+    if (error == ENOTDIR)
+    {
+        // The folder it names, or one further up, is no folder.
+        for (auto folder = NativePaths::folderOf (named); folder.size() > 1; folder = NativePaths::folderOf (folder))
+        {
+            struct stat status {};
+
+            if (::stat (folder.c_str(), &status) == 0)
+            {
+                if (! S_ISDIR (status.st_mode))
+                    return cannotWrite (named, quotedPath (folder) + " is a file, not a folder");
+
+                break;
+            }
+        }
+
+        return cannotWrite (named, "a part of its path is not a folder");
+    }
+
+    if (error == ENAMETOOLONG)
+        return cannotWrite (named, "its name is too long for the system (" + juce::String (std::strerror (error)) + ")");
+
+    if (error == ELOOP)
+        return cannotWrite (named, "its symbolic links go round in a loop");
+
+    return cannotWrite (named, std::strerror (error));
 }
 
 /** The place for what a path (or the link at it) leads to, by its kind. */
-juce::Result placeByKind (mode_t mode, const juce::File& named, const juce::File& target, bool isLink, Place& place)
+juce::Result placeByKind (mode_t mode, const Path& named, const Path& target, bool isLink, Place& place)
 {
     const auto refuse = [&] (const char* what)
     {
-        return juce::Result::fail ("cannot write " + quoted (named) + ": " + (isLink ? "it leads to " : "it is ") + what);
+        return cannotWrite (named, juce::String (isLink ? "it leads to " : "it is ") + what);
     };
 
     if (S_ISREG (mode))
     {
         place.kind = Place::Kind::file;
-        place.file = target;
+        place.path = target;
         return juce::Result::ok();
     }
 
     if (S_ISFIFO (mode) || S_ISCHR (mode))
     {
         place.kind = Place::Kind::stream;
-        place.file = named;
+        place.path = named;
         return juce::Result::ok();
     }
 
@@ -99,7 +139,7 @@ juce::Result placeByKind (mode_t mode, const juce::File& named, const juce::File
 
 /** The file that a symbolic link leading nowhere yet would create: the
     end of its chain of links, read link by link. */
-juce::Result followToMissingFile (const juce::File& named, Place& place)
+juce::Result followToMissingFile (const Path& named, Place& place)
 {
     auto end = named;
 
@@ -107,10 +147,13 @@ juce::Result followToMissingFile (const juce::File& named, Place& place)
     {
         struct stat status {};
 
-        if (::lstat (end.getFullPathName().toRawUTF8(), &status) != 0)
+        if (::lstat (end.c_str(), &status) != 0)
         {
+            if (errno != ENOENT)
+                return refusalForLookup (named, errno);
+
             place.kind = Place::Kind::file;
-            place.file = end;
+            place.path = end;
             return juce::Result::ok();
         }
 
@@ -118,62 +161,93 @@ juce::Result followToMissingFile (const juce::File& named, Place& place)
             return placeByKind (status.st_mode, named, end, true, place);
 
         char target[PATH_MAX];
-        const auto length = ::readlink (end.getFullPathName().toRawUTF8(), target, sizeof (target) - 1);
+        const auto length = ::readlink (end.c_str(), target, sizeof (target) - 1);
 
         if (length < 0)
             break;
 
-        target[length] = 0;
-        end = end.getParentDirectory().getChildFile (juce::String::fromUTF8 (target, (int) length));
+        const Path text (target, (size_t) length);
+        end = text[0] == '/' ? text : NativePaths::folderOf (end) + "/" + text;
     }
 
-    return juce::Result::fail ("cannot write " + quoted (named) + ": its symbolic links lead nowhere a file can be made");
+    return cannotWrite (named, "its symbolic links lead nowhere a file can be made");
 }
 #else
-bool isReadOnly (const juce::File& file)
+bool isReadOnly (const Path& path)
 {
-    return ! file.hasWriteAccess();
+    const auto attributes = ::GetFileAttributesW (path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 #endif
 
-/** Creates and removes a hidden file beside the target; the reason if it cannot. */
-juce::String reasonFolderRefuses (const juce::File& target)
+/** Creates and removes a temporary file beside the target; the reason if it cannot. */
+juce::String reasonFolderRefuses (const Path& target)
 {
-    juce::TemporaryFile probe (target, juce::TemporaryFile::useHiddenFile);
-    InterruptCleanup::RemovedOnInterrupt removedOnInterrupt (probe.getFile());
-    juce::FileOutputStream stream (probe.getFile());
-
-    if (stream.failedToOpen())
-        return stream.getStatus().getErrorMessage();
-
-    return {};
+    ReplacementFile probe (target);
+    return probe.getOpenResult().failed() ? probe.getOpenResult().getErrorMessage() : juce::String();
 }
 
-juce::Result checkFile (const juce::File& target, bool replaceReadOnly)
+juce::Result checkFolder (const Path& target)
 {
-    if (target.isDirectory())
-        return juce::Result::fail ("cannot write " + quoted (target) + ": it is a folder");
+    const auto folder = NativePaths::folderOf (target);
 
-    if (! target.getParentDirectory().isDirectory())
-        return juce::Result::fail ("cannot write " + quoted (target) + ": its folder does not exist");
+#if JUCE_WINDOWS
+    const auto attributes = ::GetFileAttributesW (folder.c_str());
+
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return cannotWrite (target, "its folder does not exist");
+
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return cannotWrite (target, quotedPath (folder) + " is a file, not a folder");
+#else
+    struct stat status {};
+
+    if (::stat (folder.c_str(), &status) != 0)
+        return errno == ENOENT ? cannotWrite (target, "its folder does not exist") : refusalForLookup (target, errno);
+
+    if (! S_ISDIR (status.st_mode))
+        return cannotWrite (target, quotedPath (folder) + " is a file, not a folder");
+#endif
 
     if (const auto reason = reasonFolderRefuses (target); reason.isNotEmpty())
-        return juce::Result::fail ("cannot write " + quoted (target) + ": its folder cannot be written (" + reason + ")");
+        return cannotWrite (target, "its folder cannot be written (" + reason + ")");
 
-    if (! target.existsAsFile())
+    return juce::Result::ok();
+}
+
+bool existsAsFile (const Path& path)
+{
+#if JUCE_WINDOWS
+    const auto attributes = ::GetFileAttributesW (path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+    struct stat status {};
+    return ::stat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode);
+#endif
+}
+
+juce::Result checkFile (const Place& place)
+{
+    if (auto folder = checkFolder (place.path); folder.failed())
+        return folder;
+
+    if (! existsAsFile (place.path))
         return juce::Result::ok();
 
-    if (isImmutable (target))
-        return juce::Result::fail ("cannot replace " + quoted (target) + ": it is marked immutable or append-only (see lsattr)");
+    if (isImmutable (place.path))
+        return juce::Result::fail ("cannot replace " + quotedPath (place.path) + ": it is marked immutable or append-only (see lsattr)");
 
-    if (! replaceReadOnly && isReadOnly (target))
-        return juce::Result::fail (quoted (target) + " is read-only: give --force to replace it");
+    if (! place.replaceReadOnly && isReadOnly (place.path))
+        return juce::Result::fail (quotedPath (place.path) + " is read-only: give --force to replace it");
 
     return juce::Result::ok();
 }
 
 juce::Result checkStream (const Place& place, bool isBinary)
 {
+    if (place.isStandardOutput && StandardDescriptors::standardOutputWasClosed())
+        return juce::Result::fail ("cannot write to standard output: it is closed");
+
 #if JUCE_WINDOWS
     if (place.isStandardOutput && isBinary && ::_isatty (::_fileno (stdout)))
         return juce::Result::fail ("standard output is a terminal: redirect it to a file or pipe it to a program");
@@ -193,8 +267,8 @@ juce::Result checkStream (const Place& place, bool isBinary)
         return juce::Result::ok();
     }
 
-    if (::access (place.file.getFullPathName().toRawUTF8(), W_OK) != 0)
-        return juce::Result::fail ("cannot write " + quoted (place.file) + ": " + juce::String (std::strerror (errno)));
+    if (::access (place.path.c_str(), W_OK) != 0)
+        return cannotWrite (place.path, std::strerror (errno));
 
     return juce::Result::ok();
 #endif
@@ -203,7 +277,7 @@ juce::Result checkStream (const Place& place, bool isBinary)
 
 juce::String Place::describe() const
 {
-    return isStandardOutput ? juce::String ("standard output") : quoted (file);
+    return isStandardOutput ? juce::String ("standard output") : quotedPath (path);
 }
 
 Place standardOutput()
@@ -214,31 +288,36 @@ Place standardOutput()
     return place;
 }
 
-juce::Result resolve (const juce::File& named, Place& place)
+juce::Result resolve (const Path& given, Place& place)
 {
+    const auto named = NativePaths::absolute (given);
     place = {};
-    place.file = named;
+    place.path = named;
+
+    if (NativePaths::nameOf (named).empty())
+        return cannotWrite (named, "it names a folder, not a file");
 
 #if JUCE_WINDOWS
-    if (named.isDirectory())
-        return juce::Result::fail ("cannot write " + quoted (named) + ": it is a folder");
+    const auto attributes = ::GetFileAttributesW (named.c_str());
+
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return cannotWrite (named, "it is a folder");
 
     return juce::Result::ok();
 #else
-    const auto path = named.getFullPathName().toRawUTF8();
     struct stat status {};
 
     // Nothing there yet: a new file.
-    if (::lstat (path, &status) != 0)
-        return juce::Result::ok();
+    if (::lstat (named.c_str(), &status) != 0)
+        return errno == ENOENT ? juce::Result::ok() : refusalForLookup (named, errno);
 
     if (! S_ISLNK (status.st_mode))
         return placeByKind (status.st_mode, named, named, false, place);
 
-    if (::stat (path, &status) != 0)
+    if (::stat (named.c_str(), &status) != 0)
     {
         if (errno == ELOOP)
-            return juce::Result::fail ("cannot write " + quoted (named) + ": its symbolic links go round in a loop");
+            return cannotWrite (named, "its symbolic links go round in a loop");
 
         return followToMissingFile (named, place);
     }
@@ -246,17 +325,16 @@ juce::Result resolve (const juce::File& named, Place& place)
     // The file the link finally leads to, which is the one to replace.  The
     // kernel's own answer: /dev/stdout and the like lead through links that
     // no reading of link texts could follow.
-    juce::File target = named;
+    auto target = named;
 
     if (S_ISREG (status.st_mode))
     {
-        char* real = ::realpath (path, nullptr);
+        char* real = ::realpath (named.c_str(), nullptr);
 
         if (real == nullptr)
-            return juce::Result::fail ("cannot write " + quoted (named) + ": where its symbolic link leads cannot be read ("
-                                       + juce::String (std::strerror (errno)) + ")");
+            return cannotWrite (named, "where its symbolic link leads cannot be read (" + juce::String (std::strerror (errno)) + ")");
 
-        target = juce::File (juce::String::fromUTF8 (real));
+        target = real;
         std::free (real);
     }
 
@@ -264,11 +342,11 @@ juce::Result resolve (const juce::File& named, Place& place)
 #endif
 }
 
-juce::Result check (const Place& place, bool replaceReadOnly, bool isBinary)
+juce::Result check (const Place& place, bool isBinary)
 {
     if (place.kind == Place::Kind::stream)
         return checkStream (place, isBinary);
 
-    return checkFile (place.file, replaceReadOnly);
+    return checkFile (place);
 }
 } // namespace OutputPlaces

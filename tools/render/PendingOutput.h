@@ -1,7 +1,8 @@
 #pragma once
 
-#include "InterruptCleanup.h"
+#include "DescriptorOutputStream.h"
 #include "OutputPlaces.h"
+#include "ReplacementFile.h"
 
 #include <functional>
 #include <optional>
@@ -9,11 +10,12 @@
 /** One output on its way to its place (OutputPlaces.h).
 
     A file is written under a hidden temporary name beside it, which a
-    signal removes (InterruptCleanup.h), and renamed over it by commit() only:
-    an output that fails or is abandoned half way leaves the earlier file as
-    it was and no partial one.  A stream (a pipe, a character device,
-    standard output) is written straight into, and what was written stays
-    written.
+    signal removes, and renamed over it by commit() only once proven
+    (ReplacementFile.h): an output that fails or is abandoned half way
+    leaves the earlier file as it was and no partial one.  A stream (a pipe,
+    a character device, standard output) is written straight into, and what
+    was written stays written.  Every write's result is checked either way
+    (DescriptorOutputStream.h).
 */
 class PendingOutput
 {
@@ -34,24 +36,20 @@ public:
     /** How messages name the place. */
     juce::String describe() const { return place.describe(); }
 
-    /** Ends the writing; for a file, runs checkFile (if given) on the
-        temporary file and renames it into place only if that passes.  The
-        reason if a write failed, the check did, or the rename. */
-    juce::Result commit (const std::function<juce::Result (const juce::File&)>& checkFile = {});
+    /** Ends the writing; for a file, proves it, runs checkContents (if
+        given) on its open descriptor and renames it into place only if all
+        of that passes.  The reason if a write failed, the proof or the
+        check did, or the rename. */
+    juce::Result commit (const std::function<juce::Result (int descriptor)>& checkContents = {});
 
     /** Why a write failed, or nothing. */
     juce::String writeError() const;
 
 private:
-
     const OutputPlaces::Place place;
-
-    // Destroyed in the opposite order: the stream closes, the temporary
-    // file is deleted, and only then is its path given up.
-    std::optional<InterruptCleanup::RemovedOnInterrupt> removedOnInterrupt;
-    std::optional<juce::TemporaryFile> temporary;
-    std::unique_ptr<juce::OutputStream> stream;
-
+    std::optional<ReplacementFile> replacement;
+    NativeDescriptors::Owned streamDescriptor;
+    std::unique_ptr<DescriptorOutputStream> stream;
     juce::Result openResult { juce::Result::ok() };
 
     JUCE_DECLARE_NON_COPYABLE (PendingOutput)

@@ -6,6 +6,12 @@
 #include "presets/PresetMenuOrder.h"
 #include "presets/PresetMenuTree.h"
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <sys/stat.h>
+#endif
+
 namespace PresetLibrary
 {
 namespace
@@ -22,6 +28,17 @@ void collect (const std::vector<kestrune::presetmenu::MenuEntry>& entries, const
         else
             presets.push_back ({ kind, subFolder, entry.title, entry.file });
     }
+}
+
+/** Whether a path leads to anything (links followed), by its native name. */
+bool existsAt (const NativePaths::Path& path)
+{
+#if JUCE_WINDOWS
+    return ::GetFileAttributesW (path.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat status {};
+    return ::stat (path.c_str(), &status) == 0;
+#endif
 }
 
 juce::StringArray componentsOf (const juce::String& path)
@@ -92,18 +109,18 @@ std::vector<Preset> find (const std::vector<Preset>& presets, const juce::String
     return found;
 }
 
-juce::Result locate (const juce::File& asFile, const juce::String& name, juce::File& preset, juce::StringArray& fits)
+juce::Result locate (const NativePaths::Path& asFile, const juce::String& name, NativePaths::Path& preset, juce::StringArray& fits)
 {
     preset = asFile;
 
-    if (asFile.exists())
+    if (existsAt (asFile))
         return juce::Result::ok();
 
     const auto found = find (listInstalled(), name);
 
     if (found.size() == 1)
     {
-        preset = found.front().file;
+        preset = NativePaths::fromFile (found.front().file);
         return juce::Result::ok();
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativePaths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -35,9 +37,9 @@ std::vector<Preset> listInstalled();
     "Factory/Halls/Concert Hall"); a ".kpreset" at its end is ignored. */
 std::vector<Preset> find (const std::vector<Preset>& presets, const juce::String& name);
 
-/** The preset file that --preset names: `asFile` if something exists there
-    (a file as given), otherwise the one installed preset that `name` stands
-    for.  If none does, or several, why in one line; several are also added
-    to `fits`, each with its folder and path. */
-juce::Result locate (const juce::File& asFile, const juce::String& name, juce::File& preset, juce::StringArray& fits);
+/** The preset file that --preset names: `asFile` (an absolute path) if
+    something exists there (a file as given), otherwise the one installed
+    preset that `name` stands for.  If none does, or several, why in one
+    line; several are also added to `fits`, each with its folder and path. */
+juce::Result locate (const NativePaths::Path& asFile, const juce::String& name, NativePaths::Path& preset, juce::StringArray& fits);
 } // namespace PresetLibrary

@@ -1,62 +1,53 @@
 #include "RenderJob.h"
 
+#include "DistinctFiles.h"
 #include "Duration.h"
 #include "VectorUnitChoice.h"
 #include "WavFiles.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 namespace
 {
-/** True when both names lead to the same file: the same path once symbolic
-    links and "..", or a second hard link to it. */
-bool isSameFile (const juce::File& a, const juce::File& b)
+juce::String noteOnShortInput (const InputFiles::Opened& input, juce::int64 declared, juce::int64 present, double sampleRate)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path pathA (a.getFullPathName().toStdString()), pathB (b.getFullPathName().toStdString());
-
-    if (fs::exists (pathA, error) && fs::exists (pathB, error) && fs::equivalent (pathA, pathB, error))
-        return true;
-
-    const auto canonicalA = fs::weakly_canonical (pathA, error);
-    const auto canonicalB = fs::weakly_canonical (pathB, error);
-    return ! error && canonicalA == canonicalB;
-}
-
-juce::String noteOnShortInput (const juce::File& input, juce::int64 declared, juce::int64 present, double sampleRate)
-{
-    return "warning: '" + input.getFullPathName() + "' is cut short: its header declares " + durationOf (declared, sampleRate)
+    return "warning: " + input.describe() + " is cut short: its header declares " + durationOf (declared, sampleRate)
          + " of audio, the file holds " + durationOf (present, sampleRate) + "; rendering only those";
 }
 
 /** A file that was shortened while it was read (a copy still being made
     that stopped, a share that went away) has already been rendered up to
     there, and the output's length was promised in its header. */
-juce::String warningOnInputEndedWhileRead (const juce::File& input, juce::int64 present, juce::int64 expected, double sampleRate)
+juce::String warningOnInputEndedWhileRead (const InputFiles::Opened& input, juce::int64 present, juce::int64 expected, double sampleRate)
 {
-    return "warning: '" + input.getFullPathName() + "' ended while it was being read: its audio stopped after "
+    return "warning: " + input.describe() + " ended while it was being read: its audio stopped after "
          + durationOf (present, sampleRate) + " of " + durationOf (expected, sampleRate) + "; the rest was rendered as silence";
 }
 } // namespace
 
 juce::Result renderFile (KestruneNebulastride& processor,
-                         const juce::File& input,
+                         InputFiles::Opened& input,
                          const OutputPlaces::Place& output,
                          const RenderSettings& settings,
                          const RenderListener& listener)
 {
-    if (output.kind == OutputPlaces::Place::Kind::file && isSameFile (input, output.file))
-        return juce::Result::fail ("the output '" + output.file.getFullPathName() + "' is the input file");
+    if (auto distinct = DistinctFiles::check ({ DistinctFiles::input ("the input", input.describe(), input.identity) },
+                                              { DistinctFiles::output ("the output", output) });
+        distinct.failed())
+        return distinct;
 
     if (auto chosen = VectorUnitChoice::apply (processor); chosen.failed())
         return chosen;
 
+    std::unique_ptr<juce::InputStream> stream;
+
+    if (auto taken = input.takeStream (listener.note, stream); taken.failed())
+        return taken;
+
     WavFiles::Input source;
 
-    if (auto opened = WavFiles::openInput (input, source); opened.failed())
+    if (auto opened = WavFiles::openInput (std::move (stream), NativePaths::display (input.path), source); opened.failed())
         return opened;
 
     auto& reader = *source.reader;

@@ -8,7 +8,6 @@
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
 #include "engine/DelaySyncTable.h"
-#include "presets/PresetFiles.h"
 
 #include <cmath>
 #include <optional>
@@ -103,20 +102,19 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
         processor.setStateInformation (settings.state.data(), (int) settings.state.size());
 
         if (element != nullptr)
-            tell (SettingWarnings::afterFile (processor, *element, juce::String (settings.statePath), mixWasLocked));
+            tell (SettingWarnings::afterFile (processor, *element, juce::String (settings.stateFileName), mixWasLocked));
     }
 
-    if (! settings.presetPath.empty())
+    if (! settings.preset.empty())
     {
-        const juce::File presetFile (juce::String (settings.presetPath));
-        const auto mixWasLocked = processor.isMixLocked();
-        loadPresetFile (processor, presetFile);
-
-        juce::MemoryBlock contents;
-
-        if (presetFile.loadFileAsData (contents))
-            if (const auto element = kestrune::xml::parseUntrustedUtf8 (contents.getData(), contents.getSize()))
-                tell (SettingWarnings::afterFile (processor, *element, presetFile.getFullPathName(), mixWasLocked));
+        // What loadPresetFile does with a file's contents, here with the
+        // contents already read (and checked) from the very file named.
+        if (const auto element = kestrune::xml::parseUntrustedUtf8 (settings.preset.data(), settings.preset.size()))
+        {
+            const auto mixWasLocked = processor.isMixLocked();
+            processor.applyPreset (*element, true);
+            tell (SettingWarnings::afterFile (processor, *element, juce::String (settings.presetFileName), mixWasLocked));
+        }
     }
 
     if (settings.presetName)

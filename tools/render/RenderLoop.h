@@ -19,7 +19,7 @@ struct RenderListener
     std::function<void (const juce::String& note)> note;
 };
 
-/** Restores settings.state, loads settings.presetPath, sets the preset name
+/** Restores settings.state, loads settings.preset, sets the preset name
     (each if given), then applies every assignment in the order given: what a
     render does after preparing the processor.  Every value that the
     processor did not take as given is told to `warn`, one line each

@@ -33,10 +33,12 @@ struct RenderSettings
     /** A saved state block (--state-in), restored before the assignments as a
         host restores a project; empty: none. */
     std::vector<char> state;
-    std::string statePath; // where the state came from, for messages
+    std::string stateFileName; // where the state came from, as messages name it
 
-    /** A preset file (--preset), loaded after the state; empty: none. */
-    std::string presetPath;
+    /** A preset file's contents (--preset), loaded after the state as the
+        plug-in loads a preset file; empty: none. */
+    std::vector<char> preset;
+    std::string presetFileName; // where the preset came from, as messages name it
 
     /** The preset name (--preset-name), set after the preset; none: kept. */
     std::optional<std::string> presetName;

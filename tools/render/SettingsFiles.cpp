@@ -8,15 +8,15 @@
 
 namespace
 {
-/** Reads a whole file that must exist; the reason in one line if it cannot. */
-juce::Result readFile (const juce::File& file, const juce::String& what, juce::MemoryBlock& bytes)
+/** Reads a whole regular file of sane size; the reason in one line if it cannot. */
+juce::Result readFile (const NativePaths::Path& path, const juce::String& what, juce::MemoryBlock& bytes,
+                       kestrune::settingsfile::FileIdentity& identity)
 {
-    if (! file.existsAsFile())
-        return juce::Result::fail ("cannot read the " + what + " " + quoted (file) + ": "
-                                   + (file.isDirectory() ? "it is a folder" : "no such file"));
+    namespace settingsfile = kestrune::settingsfile;
 
-    if (! file.loadFileAsData (bytes))
-        return juce::Result::fail ("cannot read the " + what + " " + quoted (file));
+    if (auto read = settingsfile::readRegularFile (path, settingsfile::maxSize, bytes, identity); read.failed())
+        return juce::Result::fail ("cannot read the " + what + " " + quotedPath (path) + ": "
+                                   + read.getErrorMessage());
 
     return juce::Result::ok();
 }
@@ -33,25 +33,30 @@ juce::String whyNotOurs (const juce::XmlElement* element, const juce::String& pr
 
     return {};
 }
+
+void keep (const juce::MemoryBlock& bytes, std::vector<char>& kept)
+{
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    kept.assign (begin, begin + bytes.getSize());
+}
 } // namespace
 
 namespace SettingsFiles
 {
-juce::Result readState (const juce::File& file, std::vector<char>& block)
+juce::Result readState (const NativePaths::Path& path, ReadFile& state)
 {
     juce::MemoryBlock bytes;
 
-    if (auto read = readFile (file, "state", bytes); read.failed())
+    if (auto read = readFile (path, "state", bytes, state.identity); read.failed())
         return read;
 
     juce::String problem;
     const auto element = kestrune::xml::parseUntrustedBinary (bytes.getData(), (int) bytes.getSize(), &problem);
 
     if (auto why = whyNotOurs (element.get(), problem); why.isNotEmpty())
-        return juce::Result::fail (quoted (file) + " is not a saved " + kestrune::stateElement::tag + " state: " + why);
+        return juce::Result::fail (quotedPath (path) + " is not a saved " + kestrune::stateElement::tag + " state: " + why);
 
-    const auto* begin = static_cast<const char*> (bytes.getData());
-    block.assign (begin, begin + bytes.getSize());
+    keep (bytes, state.bytes);
     return juce::Result::ok();
 }
 
@@ -62,19 +67,20 @@ juce::Result writeState (KestruneNebulastride& processor, const OutputPlaces::Pl
     return writeWhole (place, block.getData(), block.getSize());
 }
 
-juce::Result checkPreset (const juce::File& file)
+juce::Result readPreset (const NativePaths::Path& path, ReadFile& preset)
 {
     juce::MemoryBlock bytes;
 
-    if (auto read = readFile (file, "preset", bytes); read.failed())
+    if (auto read = readFile (path, "preset", bytes, preset.identity); read.failed())
         return read;
 
     juce::String problem;
     const auto element = kestrune::xml::parseUntrustedUtf8 (bytes.getData(), bytes.getSize(), &problem);
 
     if (auto why = whyNotOurs (element.get(), problem); why.isNotEmpty())
-        return juce::Result::fail (quoted (file) + " is not a " + kestrune::stateElement::tag + " preset: " + why);
+        return juce::Result::fail (quotedPath (path) + " is not a " + kestrune::stateElement::tag + " preset: " + why);
 
+    keep (bytes, preset.bytes);
     return juce::Result::ok();
 }
 

@@ -2,9 +2,13 @@
 
 #include "AudioFileKinds.h"
 #include "CanonicalWavStream.h"
+#include "FloatWavHeader.h"
+#include "NativeDescriptors.h"
 #include "Quoted.h"
 #include "WavChunkWalk.h"
 #include "WavFloat64Reader.h"
+
+#include <cstring>
 
 namespace WavFiles
 {
@@ -33,24 +37,6 @@ std::optional<juce::int64> Input::framesBeforeTheFileEnded() const
         return std::nullopt;
 
     return *bytes / ((juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8));
-}
-
-juce::Result openInput (const juce::File& file, Input& input)
-{
-    input = {};
-
-    if (file.isDirectory())
-        return juce::Result::fail ("cannot read " + quoted (file) + ": it is a folder");
-
-    if (! file.existsAsFile())
-        return juce::Result::fail ("cannot read " + quoted (file) + ": no such file");
-
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr)
-        return juce::Result::fail ("cannot open " + quoted (file) + " for reading");
-
-    return openInput (std::move (stream), file.getFullPathName(), input);
 }
 
 juce::Result openInput (std::unique_ptr<juce::InputStream> stream, const juce::String& name, Input& input)
@@ -108,23 +94,35 @@ juce::Result Output::commit (juce::int64 expectedLength)
     if (pending.getOpenResult().failed())
         return pending.getOpenResult();
 
-    const auto completed = writer->finish (pending.canGoBack()) && writer->getFramesWritten() == expectedLength;
+    const auto finished = writer->finish (pending.canGoBack());
+    const auto framesWritten = writer->getFramesWritten();
     writer.reset();
-    const auto failed = juce::Result::fail ("writing " + pending.describe() + " failed (is the disk full?)");
 
-    if (! completed)
-        return failed;
-
-    // A disk that filled up as the last bytes went out would go unnoticed,
-    // so a file is read back before it replaces the target.
-    return pending.commit ([this, expectedLength, failed] (const juce::File& written)
+    if (! finished || framesWritten != expectedLength)
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> check (wav.createReaderFor (written.createInputStream().release(), true));
+        // A write that failed says why; a render that fell short of what it
+        // announced has no system reason.
+        const auto reason = pending.writeError();
+        return juce::Result::fail ("writing " + pending.describe() + " failed ("
+                                   + (reason.isNotEmpty() ? reason
+                                                          : juce::String (framesWritten) + " of " + juce::String (expectedLength)
+                                                                + " frames written")
+                                   + ")");
+    }
 
-        if (check == nullptr || check->lengthInSamples != expectedLength || (int) check->numChannels != numChannels
-            || check->sampleRate != sampleRate || ! check->usesFloatingPointData)
-            return failed;
+    // The file is read back through the descriptor it was written with,
+    // before it replaces the target: the header must be the one of the
+    // frames expected, and the file exactly as long as they make it.
+    return pending.commit ([this, expectedLength] (int descriptor)
+    {
+        const auto header = FloatWavHeader::make (sampleRate, numChannels, expectedLength);
+        const auto length = (juce::int64) header.getSize() + expectedLength * numChannels * (juce::int64) sizeof (float);
+        juce::HeapBlock<char> readBack (header.getSize());
+
+        if (NativeDescriptors::lengthOf (descriptor) != length
+            || ! NativeDescriptors::readAt (descriptor, 0, readBack.get(), header.getSize())
+            || std::memcmp (readBack.get(), header.getData(), header.getSize()) != 0)
+            return juce::Result::fail ("writing " + pending.describe() + " failed (it does not read back as written)");
 
         return juce::Result::ok();
     });
@@ -137,9 +135,8 @@ juce::Result writeBuffer (const OutputPlaces::Place& place, const juce::AudioBuf
     if (output.getOpenResult().failed())
         return output.getOpenResult();
 
-    if (! output.getWriter().writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        return juce::Result::fail ("writing " + place.describe() + " failed (is the disk full?)");
-
+    // A failed write is reported by the commit, with the system's reason.
+    output.getWriter().writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     return output.commit (audio.getNumSamples());
 }
 } // namespace WavFiles

@@ -54,13 +54,11 @@ struct Input
     short, it reads the frames present from the start of the audio to the
     end of the file, no silence for the rest.
 
-    On failure the result says why in one line (what the file is, when it is
-    no WAV file the renderer reads, and what it reads) and the input is left
-    empty. */
-juce::Result openInput (const juce::File& file, Input& input);
-
-/** The same for a stream already open, which the reader takes over (or which
-    is deleted if none opens); `name` stands for it in the messages. */
+    The stream is one already open (InputFiles.h opens the user's file),
+    which the reader takes over (or which is deleted if none opens); `name`
+    stands for it in the messages.  On failure the result says why in one
+    line (what the file is, when it is no WAV file the renderer reads, and
+    what it reads) and the input is left empty. */
 juce::Result openInput (std::unique_ptr<juce::InputStream> stream, const juce::String& name, Input& input);
 
 /** A 32-bit float WAV (FloatWavHeader.h) on its way to its place
@@ -89,8 +87,9 @@ public:
         true for a file, false for a stream. */
     bool canGoBack() const { return pending.canGoBack(); }
 
-    /** Completes the header; for a file, checks that it reads back with
-        expectedLength float frames and renames it over the target. */
+    /** Completes the header; for a file, checks that it holds the header of
+        expectedLength float frames and is exactly as long as those make it,
+        and renames it over the target. */
     juce::Result commit (juce::int64 expectedLength);
 
 private:

@@ -3,12 +3,16 @@
 
 #include "CommandLine.h"
 #include "Demo.h"
+#include "DistinctFiles.h"
 #include "HelpText.h"
+#include "InputFiles.h"
 #include "InterruptCleanup.h"
 #include "OutputPlaces.h"
 #include "PresetLibrary.h"
+#include "Quoted.h"
 #include "RenderJob.h"
 #include "SettingsFiles.h"
+#include "StandardDescriptors.h"
 #include "TerminalProgress.h"
 #include "engine/modes/ModeTable.h"
 
@@ -54,39 +58,52 @@ std::vector<std::string> parameterNamesOf (KestruneNebulastride& processor)
     return names;
 }
 
-juce::File fileFromArgument (const std::string& path)
+/** A file named on the command line, by its native name, made absolute. */
+NativePaths::Path pathOf (const std::string& argument)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
+    return NativePaths::absolute (NativePaths::fromArgument (argument));
+}
+
+/** Reads one settings file with `read` into `bytes` (and its name, for
+    messages, into `fileName`), and adds it to `inputs` in its `role`. */
+juce::Result readSettingsFile (juce::Result (*read) (const NativePaths::Path&, SettingsFiles::ReadFile&), const NativePaths::Path& path,
+                               const char* role, std::vector<char>& bytes, std::string& fileName,
+                               std::vector<DistinctFiles::File>& inputs)
+{
+    SettingsFiles::ReadFile file;
+
+    if (auto result = read (path, file); result.failed())
+        return result;
+
+    bytes = std::move (file.bytes);
+    fileName = NativePaths::display (path).toStdString();
+    inputs.push_back (DistinctFiles::input (role, quotedPath (path), file.identity));
+    return juce::Result::ok();
 }
 
 /** Reads and checks the files the settings start from, the state to restore
-    and the preset to load, before anything is rendered or written.  A
-    preset name that fits several presets adds them to `fits`. */
-juce::Result readSettingsFiles (CommandLine& commandLine, juce::StringArray& fits)
+    and the preset to load, before anything is rendered or written; each is
+    added to `inputs`.  A preset name that fits several presets adds them to
+    `fits`. */
+juce::Result readSettingsFiles (CommandLine& commandLine, std::vector<DistinctFiles::File>& inputs, juce::StringArray& fits)
 {
+    auto& settings = commandLine.settings;
+
     if (! commandLine.stateInPath.empty())
-    {
-        const auto state = fileFromArgument (commandLine.stateInPath);
-
-        if (auto read = SettingsFiles::readState (state, commandLine.settings.state); read.failed())
+        if (auto read = readSettingsFile (SettingsFiles::readState, pathOf (commandLine.stateInPath), "the state of --state-in",
+                                          settings.state, settings.stateFileName, inputs);
+            read.failed())
             return read;
-
-        commandLine.settings.statePath = state.getFullPathName().toStdString();
-    }
 
     if (! commandLine.presetPath.empty())
     {
-        juce::File preset;
+        NativePaths::Path path;
+        const auto name = NativePaths::display (NativePaths::fromArgument (commandLine.presetPath));
 
-        if (auto found = PresetLibrary::locate (fileFromArgument (commandLine.presetPath), juce::String (commandLine.presetPath),
-                                                preset, fits);
-            found.failed())
+        if (auto found = PresetLibrary::locate (pathOf (commandLine.presetPath), name, path, fits); found.failed())
             return found;
 
-        if (auto checked = SettingsFiles::checkPreset (preset); checked.failed())
-            return checked;
-
-        commandLine.settings.presetPath = preset.getFullPathName().toStdString();
+        return readSettingsFile (SettingsFiles::readPreset, path, "the preset of --preset", settings.preset, settings.presetFileName, inputs);
     }
 
     return juce::Result::ok();
@@ -99,12 +116,11 @@ struct OutputPlacesOfCommand
     std::optional<OutputPlaces::Place> audio, state, preset;
 };
 
-/** Finds out what stands at every place the command writes to and checks
-    that it can be written, before anything is rendered or written, so that
-    a failure leaves no file behind. */
-juce::Result findOutputPlaces (const CommandLine& commandLine, OutputPlacesOfCommand& places)
+/** Finds out what stands at every place the command writes to, before
+    anything is rendered or written; each is added to `outputs`. */
+juce::Result findOutputPlaces (const CommandLine& commandLine, OutputPlacesOfCommand& places, std::vector<DistinctFiles::File>& outputs)
 {
-    const auto place = [&commandLine] (const std::string& argument, bool isBinary, std::optional<OutputPlaces::Place>& where)
+    const auto place = [&commandLine, &outputs] (const char* role, const std::string& argument, std::optional<OutputPlaces::Place>& where)
     {
         if (argument.empty())
             return juce::Result::ok();
@@ -113,23 +129,35 @@ juce::Result findOutputPlaces (const CommandLine& commandLine, OutputPlacesOfCom
 
         if (argument == CommandLine::standardOutput)
             found = OutputPlaces::standardOutput();
-        else if (auto resolved = OutputPlaces::resolve (fileFromArgument (argument), found); resolved.failed())
+        else if (auto resolved = OutputPlaces::resolve (NativePaths::fromArgument (argument), found); resolved.failed())
             return resolved;
 
-        if (auto checked = OutputPlaces::check (found, commandLine.replaceReadOnly, isBinary); checked.failed())
-            return checked;
-
+        found.replaceReadOnly = commandLine.replaceReadOnly;
+        outputs.push_back (DistinctFiles::output (role, found));
         where = found;
         return juce::Result::ok();
     };
 
     const auto isRender = commandLine.action == CommandLine::Action::render;
 
-    for (auto result : { place (isRender ? commandLine.outputPath : std::string(), true, places.audio),
-                         place (commandLine.stateOutPath, true, places.state),
-                         place (commandLine.savePresetPath, false, places.preset) })
+    for (auto result : { place ("the output", isRender ? commandLine.outputPath : std::string(), places.audio),
+                         place ("--state-out", commandLine.stateOutPath, places.state),
+                         place ("--save-preset", commandLine.savePresetPath, places.preset) })
         if (result.failed())
             return result;
+
+    return juce::Result::ok();
+}
+
+/** Checks that every place can be written, before anything is rendered or
+    written, so that a failure leaves no file behind. */
+juce::Result checkOutputPlaces (const OutputPlacesOfCommand& places)
+{
+    for (const auto& [place, isBinary] : { std::pair (&places.audio, true), std::pair (&places.state, true),
+                                           std::pair (&places.preset, false) })
+        if (*place)
+            if (auto checked = OutputPlaces::check (**place, isBinary); checked.failed())
+                return checked;
 
     return juce::Result::ok();
 }
@@ -147,21 +175,46 @@ juce::Result writeSettingsFiles (KestruneNebulastride& processor, const OutputPl
     return juce::Result::ok();
 }
 
+/** Everything a command does before it reads audio or writes anything:
+    the settings files read, the input opened, and every output's place
+    found, compared with every input and every other output, and checked. */
+juce::Result prepareFiles (CommandLine& commandLine, InputFiles::Opened& audioInput, OutputPlacesOfCommand& places,
+                           juce::StringArray& fits)
+{
+    std::vector<DistinctFiles::File> inputs, outputs;
+
+    if (auto read = readSettingsFiles (commandLine, inputs, fits); read.failed())
+        return read;
+
+    if (commandLine.action == CommandLine::Action::render)
+    {
+        if (auto opened = InputFiles::open (NativePaths::fromArgument (commandLine.inputPath), audioInput); opened.failed())
+            return opened;
+
+        inputs.push_back (DistinctFiles::input ("the input", audioInput.describe(), audioInput.identity));
+    }
+
+    if (auto found = findOutputPlaces (commandLine, places, outputs); found.failed())
+        return found;
+
+    if (auto distinct = DistinctFiles::check (inputs, outputs); distinct.failed())
+        return distinct;
+
+    return checkOutputPlaces (places);
+}
+
 int render (KestruneNebulastride& processor, CommandLine commandLine)
 {
     juce::StringArray presetsThatFit;
+    InputFiles::Opened audioInput;
+    OutputPlacesOfCommand places;
 
-    if (auto read = readSettingsFiles (commandLine, presetsThatFit); read.failed())
+    if (auto prepared = prepareFiles (commandLine, audioInput, places, presetsThatFit); prepared.failed())
     {
-        tell (read.getErrorMessage());
+        tell (prepared.getErrorMessage());
         tellListed (presetsThatFit);
         return exitRenderFailed;
     }
-
-    OutputPlacesOfCommand places;
-
-    if (auto found = findOutputPlaces (commandLine, places); found.failed())
-        return report (found.getErrorMessage(), exitRenderFailed);
 
     if (commandLine.action == CommandLine::Action::writeSettings)
     {
@@ -178,11 +231,7 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
             tell (note);
         };
 
-        const auto result = renderFile (processor,
-                                        fileFromArgument (commandLine.inputPath),
-                                        *places.audio,
-                                        commandLine.settings,
-                                        listener);
+        const auto result = renderFile (processor, audioInput, *places.audio, commandLine.settings, listener);
         progress.finish();
 
         if (result.failed())
@@ -193,6 +242,17 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
         return report (written.getErrorMessage(), exitRenderFailed);
 
     return 0;
+}
+
+/** A file's name on standard output: its bytes on Linux, as a listing
+    gives them; UTF-8 on Windows. */
+void printPath (const NativePaths::Path& path)
+{
+#if JUCE_WINDOWS
+    std::cout << NativePaths::display (path) << std::endl;
+#else
+    std::cout << path << std::endl;
+#endif
 }
 
 /** One line per installed preset: kind, sub-folder, name and path,
@@ -226,52 +286,68 @@ int listModes()
 
 int demo (const CommandLine& commandLine)
 {
-    const auto result = Demo::run (fileFromArgument (commandLine.demoFolder),
-                                   [] (const juce::File& written) { std::cout << written.getFullPathName() << std::endl; });
-
+    const auto result = Demo::run (NativePaths::fromArgument (commandLine.demoFolder), printPath);
     return result.failed() ? report (result.getErrorMessage(), exitRenderFailed) : 0;
+}
+/** The commands whose result is what they print: that needs a standard
+    output to print into, and every line of it must arrive. */
+int printsOnStandardOutput (CommandLine::Action action, const CommandLine& commandLine)
+{
+    if (StandardDescriptors::standardOutputWasClosed())
+        return report ("cannot write to standard output: it is closed", exitRenderFailed);
+
+    auto status = 0;
+
+    switch (action)
+    {
+        case CommandLine::Action::help:        std::cout << makeHelpText(); break;
+        case CommandLine::Action::version:     std::cout << "kestrune-render " << JucePlugin_VersionString << "\n"; break;
+        case CommandLine::Action::demo:        status = demo (commandLine); break;
+        case CommandLine::Action::listPresets: status = listPresets(); break;
+        case CommandLine::Action::listModes:   status = listModes(); break;
+        case CommandLine::Action::render:
+        case CommandLine::Action::writeSettings: break;
+    }
+
+    if (! std::cout.flush())
+        return report ("writing to standard output failed", exitRenderFailed);
+
+    return status;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    // First of all, before anything opens a file or a socket: a standard
+    // descriptor that was closed would be taken by the next one opened.
+    StandardDescriptors::reserve();
+
     // The processor is a ChangeBroadcaster, which wants a message manager.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     // From here on, Ctrl-C and kill take the temporary files with them.
     InterruptCleanup::install();
 
+#if JUCE_WINDOWS
+    // The narrow argv holds the arguments in the ANSI code page, which
+    // loses every character it lacks; the wide command line holds them all.
+    juce::ignoreUnused (argc, argv);
+    const auto arguments = NativePaths::wideCommandLineArguments();
+#else
+    const std::vector<std::string> arguments (argv + 1, argv + argc);
+#endif
+
     // The processor is created first so that parameter names on the command
     // line are checked against the real ones; a render then uses this instance.
     KestruneNebulastride processor;
-    const auto parsed = parseCommandLine ({ argv + 1, argv + argc }, parameterNamesOf (processor));
+    const auto parsed = parseCommandLine (arguments, parameterNamesOf (processor));
 
     if (! parsed.ok)
         return report (parsed.error, exitBadCommandLine);
 
-    switch (parsed.commandLine.action)
-    {
-        case CommandLine::Action::help:
-            std::cout << makeHelpText() << std::flush;
-            return 0;
-
-        case CommandLine::Action::version:
-            std::cout << "kestrune-render " << JucePlugin_VersionString << std::endl;
-            return 0;
-
-        case CommandLine::Action::demo:
-            return demo (parsed.commandLine);
-
-        case CommandLine::Action::listPresets:
-            return listPresets();
-
-        case CommandLine::Action::listModes:
-            return listModes();
-
-        case CommandLine::Action::render:
-        case CommandLine::Action::writeSettings:
-            break;
-    }
+    if (const auto action = parsed.commandLine.action;
+        action != CommandLine::Action::render && action != CommandLine::Action::writeSettings)
+        return printsOnStandardOutput (action, parsed.commandLine);
 
     return render (processor, parsed.commandLine);
 }
