@@ -102,7 +102,7 @@ std::string FolderSnapshot::changesSince (const FolderSnapshot& earlier) const
     return changes;
 }
 
-std::string bytesOf (const std::string& path)
+std::string bytesOfFile (const std::string& path)
 {
     std::ifstream file (path, std::ios::binary);
     return { (std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>() };
@@ -250,7 +250,7 @@ RenderRun PausedRun::resumeAndFinish()
     }
 
     run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -2;
-    run.standardOutput = bytesOf (outFile);
-    run.standardError = bytesOf (errFile);
+    run.standardOutput = bytesOfFile (outFile);
+    run.standardError = bytesOfFile (errFile);
     return run;
 }

@@ -36,7 +36,7 @@ private:
 };
 
 /** A file's bytes, by its name as the system has it; empty if it cannot be read. */
-std::string bytesOf (const std::string& path);
+std::string bytesOfFile (const std::string& path);
 
 /** A stereo 16-bit WAV of a few hundred (or thousand) frames of a sawtooth
     pair: an input small enough to render in milliseconds, never silent. */

@@ -49,15 +49,15 @@ TEST_F (RenderFileNamesTest, NamesThatAreNoTextAreReadAndWrittenByTheirVeryBytes
     ASSERT_EQ (run.exitCode, 0) << run.standardError;
     EXPECT_EQ (run.standardError, "");
 
-    EXPECT_TRUE (bytesOf (output) == bytesOf (directory + "reference.wav"));
-    EXPECT_TRUE (bytesOf (state) == bytesOf (directory + "reference.state"));
-    EXPECT_TRUE (bytesOf (preset) == bytesOf (directory + "reference.kpreset"));
+    EXPECT_TRUE (bytesOfFile (output) == bytesOfFile (directory + "reference.wav"));
+    EXPECT_TRUE (bytesOfFile (state) == bytesOfFile (directory + "reference.state"));
+    EXPECT_TRUE (bytesOfFile (preset) == bytesOfFile (directory + "reference.kpreset"));
 
     // Read back by those names, the settings are the same.
     const std::string again = directory + "again-\xfe.wav";
     const auto rerun = runRendererWithin (60, { input, again, "--state-in", state, "--preset", preset, "--tail", "0.05" });
     ASSERT_EQ (rerun.exitCode, 0) << rerun.standardError;
-    EXPECT_TRUE (bytesOf (again) == bytesOf (directory + "reference.wav"));
+    EXPECT_TRUE (bytesOfFile (again) == bytesOfFile (directory + "reference.wav"));
 
     // No other name came to be: none of them was written under a changed name.
     const std::vector<std::string> expected { "again-\xfe.wav", "p\xe9.kpreset", "reference.kpreset", "reference.state", "reference.wav",
@@ -75,12 +75,12 @@ TEST_F (RenderFileNamesTest, ANameAsLongAsTheSystemAllowsIsWritten)
     // (The framework's own replaceWithText cannot write it: its temporary
     // file's name would be longer still.)
     std::ofstream (directory + name) << "an earlier render";
-    ASSERT_EQ (bytesOf (directory + name), "an earlier render");
+    ASSERT_EQ (bytesOfFile (directory + name), "an earlier render");
 
     const auto run = runRendererWithin (60, { directory + "plain.wav", directory + name, "--set", "Mix=0.4", "--tail", "0.05",
                                               "--state-out", directory + stateName });
     ASSERT_EQ (run.exitCode, 0) << run.standardError;
-    EXPECT_TRUE (bytesOf (directory + name) == bytesOf (directory + "reference.wav"));
-    EXPECT_TRUE (bytesOf (directory + stateName) == bytesOf (directory + "reference.state"));
+    EXPECT_TRUE (bytesOfFile (directory + name) == bytesOfFile (directory + "reference.wav"));
+    EXPECT_TRUE (bytesOfFile (directory + stateName) == bytesOfFile (directory + "reference.state"));
     EXPECT_EQ (FolderSnapshot (folder.getFullPathName().toStdString()).names().size(), 6u) << "a temporary file was left";
 }

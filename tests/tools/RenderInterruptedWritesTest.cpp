@@ -151,7 +151,7 @@ TEST_P (RenderFullDiskTest, AWriteThatDoesNotFitIsAnErrorAndTheEarlierFileStays)
     {
         const auto reference = runRendererWithin (60, { pathOf ("in.wav"), pathOf ("mix.wav"), "--set", "Mix=0.35" });
         ASSERT_EQ (reference.exitCode, 0);
-        EXPECT_TRUE (bytesOf (target.getFullPathName().toStdString()) == bytesOf (pathOf ("mix.wav")));
+        EXPECT_TRUE (bytesOfFile (target.getFullPathName().toStdString()) == bytesOfFile (pathOf ("mix.wav")));
     }
     else
     {
@@ -216,7 +216,7 @@ TEST_P (RenderVanishingOutputTest, IsAnErrorLineAndLeavesNoTemporaryFile)
     // read-back, as this one is at its first write.
     makeInputAndReference (folder.getChildFile ("in.wav"), folder.getChildFile ("reference.wav"), 1500);
     ASSERT_TRUE (outputs.getChildFile ("out.wav").replaceWithText ("an earlier render, to be kept"));
-    const auto input = bytesOf (pathOf ("in.wav"));
+    const auto input = bytesOfFile (pathOf ("in.wav"));
 
     PausedRun run (scratch.getFullPathName().toStdString(), outputs.getFullPathName().toStdString(), KESTRUNE_RENDER_PATH,
                    { pathOf ("in.wav"), outputs.getChildFile ("out.wav").getFullPathName().toStdString() });
@@ -251,13 +251,13 @@ TEST_P (RenderVanishingOutputTest, IsAnErrorLineAndLeavesNoTemporaryFile)
 
     if (vanishing.mishap == Mishap::folderMoved || vanishing.mishap == Mishap::folderReplaced)
     {
-        EXPECT_TRUE (bytesOf (movedPath + "/out.wav") == "an earlier render, to be kept");
+        EXPECT_TRUE (bytesOfFile (movedPath + "/out.wav") == "an earlier render, to be kept");
         EXPECT_TRUE (hiddenNamesIn (movedPath).empty()) << "the temporary file was left in the moved folder";
     }
 
     if (vanishing.mishap == Mishap::temporaryFileRemoved || vanishing.mishap == Mishap::temporaryFileLengthened)
     {
-        EXPECT_TRUE (bytesOf (outputsPath + "/out.wav") == "an earlier render, to be kept");
+        EXPECT_TRUE (bytesOfFile (outputsPath + "/out.wav") == "an earlier render, to be kept");
     }
 
     if (vanishing.mishap == Mishap::folderReplaced)
@@ -266,7 +266,7 @@ TEST_P (RenderVanishingOutputTest, IsAnErrorLineAndLeavesNoTemporaryFile)
     }
 
     EXPECT_TRUE (hiddenNamesIn (outputsPath).empty());
-    EXPECT_TRUE (bytesOf (pathOf ("in.wav")) == input);
+    EXPECT_TRUE (bytesOfFile (pathOf ("in.wav")) == input);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RenderVanishingOutputTest, ::testing::ValuesIn (vanishingCases),
@@ -297,6 +297,6 @@ TEST_F (RenderToolTest, AUmaskThatLeavesTheOutputUnreadableIsTheUsersChoice)
         ASSERT_EQ (::chmod (pathOf ("out.wav").c_str(), 0600), 0);
     }
 
-    EXPECT_TRUE (bytesOf (pathOf ("out.wav")) == bytesOf (pathOf ("reference.wav")));
+    EXPECT_TRUE (bytesOfFile (pathOf ("out.wav")) == bytesOfFile (pathOf ("reference.wav")));
     EXPECT_TRUE (hiddenNamesIn (folder.getFullPathName().toStdString()).empty());
 }

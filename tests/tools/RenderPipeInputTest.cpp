@@ -43,7 +43,7 @@ protected:
 
         while (std::chrono::steady_clock::now() < deadline)
         {
-            if (bytesOf (pathOf ("stderr")).find (text) != std::string::npos)
+            if (bytesOfFile (pathOf ("stderr")).find (text) != std::string::npos)
                 return true;
 
             if (::waitpid (pid, &status, WNOHANG) == pid)
@@ -89,14 +89,14 @@ TEST_F (RenderPipeInputTest, APipeThatKeepsTheRendererWaitingIsToldOfAndRendered
     const auto toldOfWaiting = stderrComesToHold (pid, "note: waiting for audio on '" + pathOf ("pipe.wav") + "' (a named pipe)");
 
     if (! ended)
-        feed (bytesOf (pathOf ("in.wav")));
+        feed (bytesOfFile (pathOf ("in.wav")));
 
-    EXPECT_TRUE (toldOfWaiting) << bytesOf (pathOf ("stderr"));
-    EXPECT_EQ (exitStatus (pid), 0) << bytesOf (pathOf ("stderr"));
+    EXPECT_TRUE (toldOfWaiting) << bytesOfFile (pathOf ("stderr"));
+    EXPECT_EQ (exitStatus (pid), 0) << bytesOfFile (pathOf ("stderr"));
 
-    const auto messages = bytesOf (pathOf ("stderr"));
+    const auto messages = bytesOfFile (pathOf ("stderr"));
     EXPECT_EQ (std::count (messages.begin(), messages.end(), '\n'), 1) << "the note once, nothing else: " << messages;
-    EXPECT_TRUE (bytesOf (pathOf ("out.wav")) == bytesOf (pathOf ("reference.wav"))) << "the render from the pipe differs";
+    EXPECT_TRUE (bytesOfFile (pathOf ("out.wav")) == bytesOfFile (pathOf ("reference.wav"))) << "the render from the pipe differs";
 }
 
 TEST_F (RenderPipeInputTest, APipeClosedWithoutAudioIsRefusedInOneLine)
@@ -106,7 +106,7 @@ TEST_F (RenderPipeInputTest, APipeClosedWithoutAudioIsRefusedInOneLine)
     feed ({});
 
     EXPECT_EQ (exitStatus (pid), 1);
-    const auto message = bytesOf (pathOf ("stderr"));
+    const auto message = bytesOfFile (pathOf ("stderr"));
     EXPECT_NE (message.find (pathOf ("pipe.wav")), std::string::npos) << message;
     EXPECT_EQ (message.back(), '\n');
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
@@ -118,5 +118,5 @@ TEST_F (RenderPipeInputTest, StandardInputThatIsAPipeIsReadAsTheFileThroughIt)
                                              + shellQuoted (pathOf ("out.wav")) + " --tail 0.05");
     ASSERT_EQ (run.exitCode, 0) << run.standardError;
     EXPECT_EQ (run.standardError, "");
-    EXPECT_TRUE (bytesOf (pathOf ("out.wav")) == bytesOf (pathOf ("reference.wav")));
+    EXPECT_TRUE (bytesOfFile (pathOf ("out.wav")) == bytesOfFile (pathOf ("reference.wav")));
 }

@@ -65,7 +65,7 @@ TEST_P (RenderStandardDescriptorsTest, AClosedStandardDescriptorIsNeverWrittenIn
 
     if (closedCase.exitCode == 0)
     {
-        EXPECT_TRUE (bytesOf (pathOf ("out.wav")) == bytesOf (pathOf ("reference.wav")));
+        EXPECT_TRUE (bytesOfFile (pathOf ("out.wav")) == bytesOfFile (pathOf ("reference.wav")));
     }
     else
     {
@@ -96,5 +96,5 @@ TEST_F (RenderToolTest, ARenderUnderNohupGoesOnThroughAHangUp)
     const auto finished = run.resumeAndFinish();
     EXPECT_EQ (finished.exitCode, 0) << "the hang-up that nohup ignores ended the render: " << finished.standardError;
     EXPECT_EQ (finished.standardError, "");
-    EXPECT_TRUE (bytesOf (outputs.getChildFile ("out.wav").getFullPathName().toStdString()) == bytesOf (pathOf ("reference.wav")));
+    EXPECT_TRUE (bytesOfFile (outputs.getChildFile ("out.wav").getFullPathName().toStdString()) == bytesOfFile (pathOf ("reference.wav")));
 }
