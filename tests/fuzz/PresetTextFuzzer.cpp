@@ -8,6 +8,7 @@
 
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
+#include "core/XmlCharacters.h"
 #include "presets/PresetClipboard.h"
 
 #include <cmath>
@@ -42,7 +43,9 @@ void expectCompletePreset (const juce::String& text, const ParameterSnapshot& be
         fail ("a text that is not one complete \"" + juce::String (stateElement::tag)
               + "\" element changed the settings to: " + after.describe());
 
-    const auto expectedName = element->getStringAttribute (stateElement::presetName);
+    // A reference to a character XML does not allow is read (older texts
+    // hold them), and the name keeps only the characters XML allows.
+    const auto expectedName = xmltext::withOnlyXmlCharacters (element->getStringAttribute (stateElement::presetName));
 
     if (! holdsOnlyXmlCharacters (after.presetName))
         fail ("the pasted preset name \"" + after.presetName + "\" holds a character XML does not allow");
