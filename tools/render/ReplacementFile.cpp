@@ -46,8 +46,10 @@ ReplacementFile::ReplacementFile (const NativePaths::Path& targetPath)
     for (int attempt = 0; attempt < attempts && ! file.isOpen(); ++attempt)
     {
         path = NativePaths::childOf (folderPath, randomName().c_str());
-        const auto handle = ::CreateFileW (path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // DELETE: a file that is not to be kept is removed through this
+        // handle, wherever its folder has gone meanwhile.
+        const auto handle = ::CreateFileW (path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 
         if (handle == INVALID_HANDLE_VALUE)
         {
@@ -132,6 +134,24 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::discard()
 {
+#if JUCE_WINDOWS
+    // Marked for removal through the open handle, the file goes when it is
+    // closed, even if its folder was moved or renamed and the path no longer
+    // leads to it.  Wine removes such a file by the path it was opened by,
+    // which then leads nowhere; emptied first, it at least takes none of
+    // the disk with it.
+    if (exists && file.isOpen())
+    {
+        const auto handle = reinterpret_cast<HANDLE> (::_get_osfhandle (file.get()));
+
+        if (::SetFilePointerEx (handle, LARGE_INTEGER {}, nullptr, FILE_BEGIN))
+            ::SetEndOfFile (handle);
+
+        FILE_DISPOSITION_INFO disposition { TRUE };
+        ::SetFileInformationByHandle (handle, FileDispositionInfo, &disposition, sizeof (disposition));
+    }
+#endif
+
     file.close();
 
     if (exists)
@@ -180,10 +200,11 @@ juce::Result ReplacementFile::replaceTarget (juce::int64 expectedLength, const j
         if (auto checked = checkContents (file.get()); checked.failed())
             return failure (checked.getErrorMessage());
 
-    if (! file.close())
-        return failure (writingFailed (NativeDescriptors::lastError()));
-
 #if JUCE_WINDOWS
+    // The file stays open until it is in place (it was opened for others to
+    // rename and remove), so that a move that fails can still remove it
+    // through its handle, wherever its folder has gone.  Its data are on
+    // the disk already.
     const auto attributes = ::GetFileAttributesW (target.c_str());
     const auto wasReadOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 
@@ -197,12 +218,19 @@ juce::Result ReplacementFile::replaceTarget (juce::int64 expectedLength, const j
         if (wasReadOnly && clearReadOnly)
             ::SetFileAttributesW (target.c_str(), attributes);
 
+        if (::GetFileAttributesW (NativePaths::folderOf (target).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return failure ("cannot write " + targetName + ": its folder was moved or removed while the output was written");
+
         return failure ("cannot move the finished file to " + targetName + " (" + NativeDescriptors::windowsReason (error) + ")");
     }
 
     exists = false;
+    file.close();
 #else
     juce::ignoreUnused (clearReadOnly);
+
+    if (! file.close())
+        return failure (writingFailed (NativeDescriptors::lastError()));
 
     // A folder moved or removed while the file was written: its old name no
     // longer leads to it, and the output would land where no one looks.
