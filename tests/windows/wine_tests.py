@@ -101,7 +101,23 @@ class Wine:
             self.prefix.mkdir(parents=True, exist_ok=True)
             self.run(["wineboot", "--init"], timeout=600)
 
+    # What glibc's dynamic loader prints when the Wine loader trips over its
+    # own list of libraries as it exits: the program had finished, but its
+    # exit status is lost (127).  Seen once in a CI run, on "reg add".
+    LOADER_FAULT_AT_EXIT = "Inconsistency detected by ld.so: dl-fini.c"
+
     def run(self, arguments, timeout=900, check=True):
+        result = self.run_once(arguments, timeout)
+        if result.returncode != 0 and self.LOADER_FAULT_AT_EXIT in result.stderr:
+            # Every program run here may run twice: each one writes what it
+            # writes afresh, or is asked again (reg).
+            print(f"\nWine's loader failed as {arguments[0]} exited; running it again", file=sys.stderr)
+            result = self.run_once(arguments, timeout)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{arguments[0]} failed ({result.returncode}):\n{result.stdout}\n{result.stderr}")
+        return result
+
+    def run_once(self, arguments, timeout):
         # The output goes into files, not pipes: the wine server and Wine's
         # background programs, started by the first program, inherit its
         # output, and reading a pipe to its end would wait for them to end,
@@ -113,10 +129,7 @@ class Wine:
             for output in (stdout, stderr):
                 output.seek(0)
                 texts.append(output.read().decode("utf-8", "replace").replace("\r\n", "\n"))
-        result = subprocess.CompletedProcess(completed.args, completed.returncode, *texts)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{arguments[0]} failed ({result.returncode}):\n{result.stdout}\n{result.stderr}")
-        return result
+        return subprocess.CompletedProcess(completed.args, completed.returncode, *texts)
 
     def drive_c(self):
         return self.prefix / "drive_c"
