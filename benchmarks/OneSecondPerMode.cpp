@@ -78,7 +78,7 @@ int runPlainEngine (int mode, int rate)
             engine->setParameter (index, value);
     };
     for (int index = 0; index < numParameters; ++index)
-        set (index, engine->getSlot (index).defaultNormalized());
+        set (index, engine->defaultNormalized (index));
     engine->snapSmoothedToTargets();
     engine->setSampleRate (rate);
     set (modeIndex, modeHostValue (mode));

@@ -34,7 +34,7 @@ public:
     explicit ReferenceUnderTest (int sampleRate) : engine (std::make_unique<reference::ReverbEngine>())
     {
         for (int index = 0; index < numParameters; ++index)
-            setNormalized (index, engine->getSlot (index).defaultNormalized());
+            setNormalized (index, engine->defaultNormalized (index));
         engine->snapSmoothedToTargets();
         engine->setSampleRate (sampleRate);
     }

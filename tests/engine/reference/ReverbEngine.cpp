@@ -1,7 +1,5 @@
 #include "reference/ReverbEngine.h"
 
-#include "engine/CoefficientFormulas.h"
-#include "engine/modes/ModeTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,82 +12,80 @@ namespace
 constexpr float pi = 3.14159265f;
 } // namespace
 
-ReverbEngine::ReverbEngine() : coefficients (settings.inspect().coefficients)
+ReverbEngine::ReverbEngine()
 {
+    // sin and cos of k pi/8, the angles formed in single precision.
     for (int j = 0; j < 8; ++j)
     {
         const float evenAngle = static_cast<float> (2 * j) * pi * 0.125f;
         const float oddAngle = static_cast<float> (2 * j + 1) * pi * 0.125f;
-        sinEven[j] = formulas::sine (evenAngle);
-        sinOdd[j] = formulas::sine (oddAngle);
-        cosEven[j] = formulas::cosine (evenAngle);
-        cosOdd[j] = formulas::cosine (oddAngle);
-    }
-
-    for (int k = 0; k <= 256; ++k)
-    {
-        const float angle = static_cast<float> (k) * 0.00390625f * 6.283185f;
-        sineTable[k] = formulas::sine (angle);
+        sinEven[j] = static_cast<float> (std::sin (static_cast<double> (evenAngle)));
+        sinOdd[j] = static_cast<float> (std::sin (static_cast<double> (oddAngle)));
+        cosEven[j] = static_cast<float> (std::cos (static_cast<double> (evenAngle)));
+        cosOdd[j] = static_cast<float> (std::cos (static_cast<double> (oddAngle)));
     }
 
     for (auto& line : lines)
         line.resize (48000);
-
-    // The LFO smoother starts from a round value and takes its exact corner
-    // only when the sample rate first changes.
-    control.paramSmooth = formulas::parameterSmoothing (coefficients.sampleRate);
-    control.lfoSmooth = 0.001f;
 }
 
 //==============================================================================
+void ReverbEngine::setParameter (int index, float hostValue) noexcept
+{
+    parameters.set (index, hostValue);
+
+    // The four reserved parameters are kept and do nothing.
+    if (index < reserved1Index)
+        coefficients.take (index, parameters.realValue (index));
+}
+
 void ReverbEngine::setSampleRate (int newSampleRate)
 {
-    // The engine's parameter side takes the rate (or ignores one no host
-    // could run at) and rescales every rate-dependent coefficient.
-    const float before = coefficients.sampleRate.get();
-    settings.setSampleRate (newSampleRate);
-    const float rate = coefficients.sampleRate.get();
-    if (rate == before)
+    // No host runs below 1 Hz or above 1.536 MHz; such a rate is ignored
+    // rather than sizing the lines from it.
+    if (newSampleRate < 1 || newSampleRate > 1536000)
         return;
 
-    resetBuffers();
-    for (auto& line : lines)
-        line.clear();
+    const auto rate = static_cast<float> (newSampleRate);
+    if (rate == coefficients.sampleRate)
+        return;
 
+    coefficients.sampleRate = rate;
+    clearAll();
     for (auto& line : lines)
         line.resize (newSampleRate);
 
-    control.paramSmooth = formulas::parameterSmoothing (rate);
-    control.lfoSmooth = formulas::lfoSmoothing (rate);
+    // Every coefficient that counts samples or seconds, worked out again.
+    for (int index : { delayMsIndex, lowCutIndex, highCutIndex, modRateIndex, modDepthIndex })
+        coefficients.take (index, parameters.realValue (index));
+    coefficients.workOutLfoIncrement();
 
-    // The lines were just silenced, so there is nothing for the delay to
-    // glide through: it starts at the new rate's length of the same time
-    // instead of sweeping (and pitching) from the old rate's sample count.
-    // Warp is a ratio and the depth glides in anyway.
-    control.delay = coefficients.delayTarget.get();
+    control.paramSmooth = ControlStep::parameterSmoothingAt (rate);
+    control.lfoSmooth = ControlStep::lfoSmoothingAt (rate);
+
+    // The lines are silent now, so the delay has nothing to glide through:
+    // it starts at the new rate's length of the same time instead of
+    // sweeping (and pitching) there from the old rate's.
+    control.delay = coefficients.delayTarget;
 }
 
 int ReverbEngine::beginCallback() noexcept
 {
-    const auto clearsRequested = settings.getClearRequestCount();
-
-    if (clearsRequested != clearsDone)
+    if (coefficients.clearsAskedFor != clearsDone)
     {
         clearAll();
-        clearsDone = clearsRequested;
+        clearsDone = coefficients.clearsAskedFor;
     }
 
-    // A snap takes the targets as they are now, not as they were when it
-    // was asked for: a sample-rate change in between (a state restored
-    // before the host prepares) has rescaled the delay target since.
-    const auto snapsRequested = snapRequests;
-    if (snapsRequested != snapsDone)
+    // Snapped to the targets as they are now: a tempo or a sample rate
+    // that came after the request has moved them since.
+    if (snapRequests != snapsDone)
     {
         snapSmoothedToTargets();
-        snapsDone = snapsRequested;
+        snapsDone = snapRequests;
     }
 
-    return settings.getModeIndex();
+    return coefficients.mode;
 }
 
 ReverbEngine::BlockStep ReverbEngine::blockStepFor (int mode) noexcept
@@ -112,7 +108,8 @@ ReverbEngine::BlockStep ReverbEngine::blockStepFor (int mode) noexcept
         { "Capricorn", &ReverbEngine::capricornBlockStep },
     };
 
-    const char* name = modeForIndex (mode).name;
+    // A mode index beyond the modes runs Sagittarius.
+    const char* name = mode >= 0 && mode < numModes ? modeTable[mode].name : "Sagittarius";
     for (const auto& network : networks)
         if (std::strcmp (network.name, name) == 0)
             return network.step;
@@ -158,47 +155,11 @@ void ReverbEngine::clearAll() noexcept
 
 void ReverbEngine::snapSmoothedToTargets() noexcept
 {
-    control.delay = coefficients.delayTarget.get();
-    control.warp = coefficients.warpTarget.get();
+    control.delay = coefficients.delayTarget;
+    control.warp = coefficients.warpTarget;
 }
 
 //==============================================================================
-void ReverbEngine::runControlStep (int numTaps) noexcept
-{
-    auto& c = control;
-
-    // Linear interpolation in a 256-entry sine table; the top 8 bits of the
-    // phase pick the entry, the low 24 bits are the fraction.
-    const auto entry = static_cast<int> (c.lfoPhase >> 24);
-    const float fraction = static_cast<float> (c.lfoPhase & 0xffffffu) * 5.9604645e-8f;
-    c.lfoPhase += static_cast<std::uint32_t> (coefficients.lfoIncrement.get());
-
-    const float a = (1.0f - fraction) * sineTable[entry] + fraction * sineTable[entry + 1];
-    const int quarterAhead = (entry + 64) & 255;
-    const float b = (1.0f - fraction) * sineTable[quarterAhead] + fraction * sineTable[quarterAhead + 1];
-
-    // The LFO is itself low-passed at 0.25 Hz, which softens fast modulation.
-    c.lfoA = c.lfoA + (a - c.lfoA) * c.lfoSmooth;
-    c.lfoB = c.lfoB + (b - c.lfoB) * c.lfoSmooth;
-
-    c.depth = c.depth + (coefficients.depthTarget.get() - c.depth) * c.paramSmooth;
-    c.warp = c.warp + (coefficients.warpTarget.get() - c.warp) * c.paramSmooth;
-    c.delay = c.delay + (coefficients.delayTarget.get() - c.delay) * c.paramSmooth;
-
-    // Tap k is shorter than tap k-1 by the warp ratio, spread so that the last
-    // of n taps always lands where the sixteenth would; no tap is shorter than
-    // the modulation depth, so a tap plus its offset never goes negative.
-    float ratio = c.warp;
-    if (numTaps == 8)
-        ratio = c.warp * c.warp;
-    else if (numTaps == 4)
-        ratio = c.warp * c.warp * c.warp * c.warp;
-
-    c.tapDelay[0] = std::max (c.delay, c.depth);
-    for (int k = 1; k < numTaps; ++k)
-        c.tapDelay[k] = std::max (c.tapDelay[k - 1] * ratio, c.depth);
-}
-
 void ReverbEngine::injectInput() noexcept
 {
     // A tiny offset of alternating sign keeps the recursive filters and lines
@@ -219,7 +180,7 @@ void ReverbEngine::runOutputStage() noexcept
     lowCutFilters[0].process (q[0], a, b, c);
     lowCutFilters[1].process (q[1], a, b, c);
 
-    const float g = coefficients.highCut;
+    const float g = coefficients.highCutG;
     highCutFilters[0].process (q[0], g);
     highCutFilters[1].process (q[1], g);
 
@@ -318,7 +279,9 @@ void ReverbEngine::runEchoNetwork (int numLines, float tapGain) noexcept
     static constexpr int allLines[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const float feedback = coefficients.feedbackSqrt;
 
-    const float outputGain = formulas::echoOutputGain (feedback);
+    // The wet level of a long, dense tail kept about that of a short one:
+    // 1 up to fbSqrt 0.2, sqrt(1/5) at full feedback.
+    const float outputGain = std::sqrt (1.0f / std::max (1.0f, 5.0f * feedback));
 
     injectInput();
 

@@ -1,42 +1,36 @@
 #pragma once
 
-#include "engine/ReverbEngine.h"
 #include "reference/AudioBlock.h"
+#include "reference/Coefficients.h"
+#include "reference/ControlStep.h"
 #include "reference/DelayLine.h"
 #include "reference/OutputFilters.h"
+#include "reference/Parameters.h"
 #include "reference/Rotation.h"
 
 #include <cstdint>
 
 namespace kestrune::reference
 {
-// The plain engine, kept exactly as it was before the vectorised engine
-// replaced it: one block operation after another, every loop written as the
-// formulas read.  The tests hold every sample of the engine to this one, bit
-// for bit.  Never optimise it, and never change a sample it produces.
-//
-// What it re-derives is what the fast engine does differently: the lines and
-// their reads, the networks, the filters, the frame and the control step.
-// What both must share it takes from the engine itself, so that it is never
-// a copy that could drift: the parameter slots, the mapping from a setting to
-// its coefficients, the coefficient formulas and the table of modes.
+/** The plain engine: one block operation after another, every loop written
+    as the behaviour reads, nothing fast about it.  The tests hold every
+    sample of the engine, on every vector unit, to this one, bit for bit, so
+    it must never be optimised, and no sample it produces may change.
 
-/** The reverb: sixteen modulated delay lines wired by one of eight modes.
+    It takes nothing from the engine but the parameter rows and the names
+    of the modes (SharedWithTheEngine.h): the host values' curves, the
+    coefficients, the control step, the lines, the networks, the filters and
+    the frame are its own, so that a fault in any of the engine's shows.
 
-    Audio is gathered into blocks of 32 samples.  Once per block a control step
-    advances the LFO and the smoothed delay, warp and depth, the mode's network
-    reads, mixes and writes its delay lines as 32-sample vectors, and a shared
-    output stage filters and widens the result.  The wet result of one block is
-    played while the next is gathered, so the wet path is exactly 32 samples
-    behind the dry path.
+    Sound: the input is gathered 32 samples at a time; once per block the
+    control step moves the LFO and the smoothed delay, warp and depth on,
+    the mode's network reads, mixes and writes its lines, and the output
+    stage filters and widens the result, which plays while the next block
+    is gathered: the wet path is 32 samples behind the dry one.
 
-    Threads: one.  Unlike the engine it is held to, it reads the mode and the
-    count of clear requests one after the other, so a Mode change from
-    another thread could fall between them.  Clearing (a Mode change, a Clear
-    crossing) and snapping the smoothed values are still requested and
-    carried out in beginCallback, before the next block, exactly when the
-    engine carries them out.
-*/
+    One thread.  A Mode change or a Clear crossing asks for a clear, and a
+    snap of the smoothing may be asked for; both are carried out in
+    beginCallback, before the next block, as the engine carries them out. */
 class ReverbEngine
 {
 public:
@@ -69,37 +63,35 @@ public:
 
     /** The tempo step of a callback: follow a new host tempo in synced modes
         and hand the delay in use to the smoother. */
-    void applyHostTempo (float beatsPerMinute) noexcept { settings.applyHostTempo (beatsPerMinute); }
+    void applyHostTempo (float beatsPerMinute) noexcept { coefficients.takeHostTempo (beatsPerMinute); }
 
     /** Sets the smoothed delay and warp to their targets (no glide). */
     void snapSmoothedToTargets() noexcept;
 
     //==========================================================================
-    /** Stores a host value (0..1) for parameter `index` and derives the
-        coefficients it drives, through the engine's own slots and mapping. */
-    void setParameter (int index, float normalizedValue) noexcept { settings.setParameter (index, normalizedValue); }
+    /** Stores a host value (0..1) for parameter `index`, maps it to its real
+        value and, for 0..13, takes it into the coefficients. */
+    void setParameter (int index, float hostValue) noexcept;
 
-    float getNormalizedValue (int index) const noexcept { return settings.getNormalizedValue (index); }
-    const ParameterSlot& getSlot (int index) const noexcept { return settings.getSlot (index); }
+    float getNormalizedValue (int index) const noexcept { return parameters.hostValue (index); }
+    float getRealValue (int index) const noexcept { return parameters.realValue (index); }
+
+    /** A parameter's default as a host value, and a real value as the host
+        value that stands for it (limited to the range). */
+    float defaultNormalized (int index) const noexcept { return parameters.defaultHostValue (index); }
+    float toNormalized (int index, float realValue) const noexcept { return parameters.toHost (index, realValue); }
+
+    /** The delay time in use, in ms: Delay_Ms, or the synced time. */
+    float getDelayTimeMs() const noexcept { return coefficients.delayMs; }
 
     /** Asks for clearAll before the next block. */
-    void requestClear() noexcept { settings.requestClear(); }
+    void requestClear() noexcept { ++coefficients.clearsAskedFor; }
 
     /** Asks for the smoothing to snap to the current targets before the next block. */
     void requestSnapToTargets() noexcept { ++snapRequests; }
 
     /** Whether the mode a mode index runs has a network here. */
     static bool hasNetworkFor (int mode) noexcept { return blockStepFor (mode) != nullptr; }
-
-    /** Audio-thread state of the control step, readable for inspection. */
-    struct ControlState
-    {
-        float paramSmooth = 0.0f, lfoSmooth = 0.001f;
-        std::uint32_t lfoPhase = 0;
-        float delay = 0.0f, warp = 0.0f, depth = 0.0f, lfoA = 0.0f, lfoB = 0.0f;
-        float tapDelay[16] {};   // per line, in samples
-        float modulation[16] {}; // per line, the LFO offset added to the tap
-    } control;
 
     int getBlockPosition() const noexcept { return blockPosition; }
     const DelayLine& line (int index) const noexcept { return lines[index]; }
@@ -116,7 +108,7 @@ private:
         if (n < 1)
             return;
 
-        const float wet = coefficients.wetGain, dry = coefficients.dryGain;
+        const float wet = coefficients.wet, dry = coefficients.dry;
         float* wetL = io[0].s;
         float* wetR = io[1].s;
 
@@ -154,7 +146,7 @@ private:
     void capricornBlockStep() noexcept;
 
     // Shapes that several modes share.
-    void runControlStep (int numTaps) noexcept;
+    void runControlStep (int numTaps) noexcept { control.run (coefficients, numTaps); }
     void injectInput() noexcept;
     void runOutputStage() noexcept;
     void advanceLines (int count) noexcept;
@@ -212,17 +204,14 @@ private:
     void removeFeedThrough (float c, int stages) noexcept;
 
     //==========================================================================
-    /** The engine's parameter side: its slots, its mapping from settings to
-        coefficients, its Mode and Clear requests.  Its own network never
-        runs here; only what it derives is read. */
-    kestrune::ReverbEngine settings;
-    const kestrune::ReverbEngine::Coefficients& coefficients;
+    Parameters parameters;
+    Coefficients coefficients;
+    ControlStep control;
 
     std::uint32_t clearsDone = 0;
     std::uint32_t snapRequests = 0, snapsDone = 0;
 
     float sinEven[8] {}, sinOdd[8] {}, cosEven[8] {}, cosOdd[8] {};
-    float sineTable[257] {};
 
     int blockPosition = 0;
     LowCutFilter lowCutFilters[2];
