@@ -3,13 +3,19 @@
 // (reference/), for every mode, at 44.1, 48 and 96 kHz, in host blocks of
 // 1, 31, 32, 100 and 4096 samples, with the modulation running, the delay
 // and warp gliding, the density and feedback changing, and mode changes and
-// clears in the middle of the sound; and with the delays steady.  Not every
-// combination runs: a covering table meets every pair of those settings at
-// least once, and each of them appears in several combinations.
+// clears in the middle of the sound; with the delays steady; and under a
+// host's automation, applied at its own sample: every continuous parameter
+// gliding, Mode and Clear stepping, the tempo moving a synced delay.  The
+// reference works out its coefficients and control step on its own, so
+// this holds the engine's mapping and control step too, not only its
+// networks.  Not every combination runs: a covering table meets every pair
+// of those settings at least once, and each of them appears in several
+// combinations.
 
 #include "reference/ReverbEngine.h"
 #include "support/CoveringTable.h"
 #include "support/EngineHarness.h"
+#include "support/TimedChanges.h"
 #include "support/VectorUnitCases.h"
 
 #include <gtest/gtest.h>
@@ -103,17 +109,44 @@ std::vector<float> signal (int length, int rate, int seed)
     return noise;
 }
 
-using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */, bool /* steady */>;
+/** What happens while the sound plays: the settings jump (scenarioFor),
+    or hold steady; or a host's automation moves them (automationFor). */
+enum class Scenario
+{
+    jumps,
+    steady,
+    glides,     // every continuous parameter glides, several at once
+    modeSteps,  // Mode steps (one beyond the modes too) and Clear toggles
+    tempoSteps  // a synced delay follows tempo steps and ramps, sync and note change
+};
+
+using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */, Scenario>;
 
 const int rates[] { 44100, 48000, 96000 };
 const int hostBlocks[] { 1, 31, 32, 100, 4096 };
-const bool steadiness[] { false, true };
+const Scenario scenarios[] { Scenario::jumps, Scenario::steady, Scenario::glides, Scenario::modeSteps,
+                             Scenario::tempoSteps };
+
+bool isAutomation (Scenario s) noexcept { return s != Scenario::jumps && s != Scenario::steady; }
+
+const char* nameOf (Scenario s) noexcept
+{
+    switch (s)
+    {
+        case Scenario::jumps: return "";
+        case Scenario::steady: return "_Steady";
+        case Scenario::glides: return "_Glides";
+        case Scenario::modeSteps: return "_ModeSteps";
+        case Scenario::tempoSteps: return "_TempoSteps";
+    }
+    return "";
+}
 
 /** How many values each setting of a case takes, in the order of Case. */
 std::vector<int> caseDimensions()
 {
     return { (int) supportedVectorUnits().size(), numModes, (int) std::size (rates), (int) std::size (hostBlocks),
-             (int) std::size (steadiness) };
+             (int) std::size (scenarios) };
 }
 
 /** The cases as value indices: a table in which every pair meets. */
@@ -127,15 +160,34 @@ std::vector<Case> cases()
     const auto units = supportedVectorUnits();
     std::vector<Case> all;
     for (const auto& row : caseRows())
-        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], steadiness[row[4]]);
+        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], scenarios[row[4]]);
     return all;
 }
 
+/** The rows of one kind: jumps and steady runs, or automation. */
+std::vector<Case> casesWhere (bool automation)
+{
+    std::vector<Case> some;
+    for (const auto& c : cases())
+        if (isAutomation (std::get<4> (c)) == automation)
+            some.push_back (c);
+    return some;
+}
+
+std::string caseName (const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = modeTable[std::get<1> (info.param)].name;
+    name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
+    return testNameOf (std::get<0> (info.param)) + "_" + name + "_" + std::to_string (std::get<2> (info.param))
+         + "Hz_Block" + std::to_string (std::get<3> (info.param)) + nameOf (std::get<4> (info.param));
+}
+
 class BitIdentity : public ::testing::TestWithParam<Case> {};
+class BitIdentityUnderAutomation : public ::testing::TestWithParam<Case> {};
 } // namespace
 
 // The cases stand in for every combination only if each unit, mode, rate,
-// host block and steadiness is among them, and every two of them meet.
+// host block and scenario is among them, and every two of them meet.
 TEST (BitIdentity, TheCasesMeetEverySettingAndEveryPair)
 {
     const auto all = cases();
@@ -149,8 +201,8 @@ TEST (BitIdentity, TheCasesMeetEverySettingAndEveryPair)
         EXPECT_TRUE (has ([rate] (const Case& c) { return std::get<2> (c) == rate; })) << rate << " Hz";
     for (int block : hostBlocks)
         EXPECT_TRUE (has ([block] (const Case& c) { return std::get<3> (c) == block; })) << "block " << block;
-    for (bool steady : steadiness)
-        EXPECT_TRUE (has ([steady] (const Case& c) { return std::get<4> (c) == steady; })) << "steady " << steady;
+    for (auto scenario : scenarios)
+        EXPECT_TRUE (has ([scenario] (const Case& c) { return std::get<4> (c) == scenario; })) << "scenario" << nameOf (scenario);
 
     const auto dimensions = caseDimensions();
     for (const auto& [a, valueA, b, valueB] : pairsMissingFrom (caseRows(), dimensions))
@@ -167,7 +219,8 @@ TEST (BitIdentity, EveryModeHasAReferenceNetwork)
 
 TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
 {
-    const auto [unit, mode, rate, hostBlock, steady] = GetParam();
+    const auto [unit, mode, rate, hostBlock, scenario] = GetParam();
+    const bool steady = scenario == Scenario::steady;
     const int length = 24000 * rate / 48000;
 
     EngineUnderTest fast (rate);
@@ -214,17 +267,7 @@ TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
         << "the run should make sound";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity,
-                          ::testing::ValuesIn (cases()),
-                          [] (const ::testing::TestParamInfo<Case>& info)
-                          {
-                              std::string name = modeTable[std::get<1> (info.param)].name;
-                              name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
-                              return testNameOf (std::get<0> (info.param)) + "_" + name + "_"
-                                   + std::to_string (std::get<2> (info.param)) + "Hz_Block"
-                                   + std::to_string (std::get<3> (info.param))
-                                   + (std::get<4> (info.param) ? "_Steady" : "");
-                          });
+INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity, ::testing::ValuesIn (casesWhere (false)), caseName);
 
 // Settled taps are worked out once and kept, so each input of their chain
 // must bring them up to date on its own: the delay, the warp, the depth, and
@@ -282,3 +325,160 @@ TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
         }
     }
 }
+
+namespace
+{
+/** An engine as the processor drives it: a host value that is unchanged
+    reaches nothing, and setting DelaySync or DelayNote pushes the delay in
+    use into Delay_Ms. */
+struct FastAsTheProcessorDrivesIt
+{
+    EngineUnderTest& engine;
+
+    void setParameter (int index, float hostValue)
+    {
+        engine.setNormalized (index, hostValue);
+        if (index == delaySyncIndex || index == delayNoteIndex)
+            engine.setReal (delayMsIndex, engine->getDelayTimeMs());
+    }
+
+    void applyHostTempo (float bpm) { engine->applyHostTempo (bpm); }
+
+    void process (float* left, float* right, int n)
+    {
+        const int mode = engine->beginCallback();
+        engine->process (mode, left, right, left, right, n);
+    }
+};
+
+/** The same for the plain engine, through its own curves. */
+struct PlainAsTheProcessorDrivesIt
+{
+    ReferenceUnderTest& plain;
+
+    void setParameter (int index, float hostValue)
+    {
+        plain.setNormalized (index, hostValue);
+        if (index == delaySyncIndex || index == delayNoteIndex)
+            plain.setNormalized (delayMsIndex, plain.engine->toNormalized (delayMsIndex, plain.engine->getDelayTimeMs()));
+    }
+
+    void applyHostTempo (float bpm) { plain.engine->applyHostTempo (bpm); }
+    void process (float* left, float* right, int n) { plain.process (left, right, n); }
+};
+
+constexpr double automationSeconds = 0.5;
+
+/** The busy settings of scenarioFor at the start, then a host's automation.
+    Glides step every few milliseconds, each lane at its own pace, so that
+    the host blocks they cut are of every length. */
+TimedChanges automationFor (int mode, Scenario scenario)
+{
+    TimedChanges changes;
+    for (const auto& setting : scenarioFor (mode, true))
+        changes.at (0.0, setting.index, setting.hostValue);
+
+    switch (scenario)
+    {
+        case Scenario::glides:
+            // Delay_Ms far and fast: the smoothed delay then sweeps the lines'
+            // reads by several samples per sample, and through every speed
+            // between that and standing still.
+            changes.glide (delayMsIndex, 0.05f, 0.62f, 0.02, 0.12, 0.002)
+                .glide (delayMsIndex, 0.62f, 0.1f, 0.2, 0.3, 0.002)
+                .glide (delayWarpIndex, 0.45f, 1.0f, 0.05, 0.25, 0.003)
+                .glide (delayWarpIndex, 1.0f, 0.2f, 0.3, 0.45, 0.003)
+                .glide (feedbackIndex, 0.85f, 1.0f, 0.1, 0.2, 0.004)
+                .glide (feedbackIndex, 1.0f, 0.5f, 0.35, 0.45, 0.004)
+                .glide (densityIndex, 0.6f, 0.0f, 0.05, 0.2, 0.005)
+                .glide (densityIndex, 0.0f, 1.0f, 0.25, 0.4, 0.005)
+                .glide (modRateIndex, 0.6f, 1.0f, 0.1, 0.2, 0.006)
+                .glide (modRateIndex, 1.0f, 0.1f, 0.2, 0.3, 0.006)
+                .glide (modDepthIndex, 0.7f, 1.0f, 0.05, 0.2, 0.0045)
+                .glide (modDepthIndex, 1.0f, 0.2f, 0.2, 0.35, 0.0045)
+                .glide (mixIndex, 0.8f, 0.3f, 0.1, 0.2, 0.0035)
+                .glide (mixIndex, 0.3f, 1.0f, 0.2, 0.3, 0.0035)
+                .glide (widthIndex, 0.7f, 0.0f, 0.15, 0.3, 0.0055)
+                .glide (widthIndex, 0.0f, 1.0f, 0.3, 0.4, 0.0055)
+                .glide (lowCutIndex, 0.05f, 0.6f, 0.05, 0.25, 0.0065)
+                .glide (lowCutIndex, 0.6f, 0.0f, 0.25, 0.4, 0.0065)
+                .glide (highCutIndex, 0.55f, 0.05f, 0.1, 0.25, 0.0075)
+                .glide (highCutIndex, 0.05f, 1.0f, 0.25, 0.45, 0.0075);
+            break;
+
+        case Scenario::modeSteps:
+            // Past the modes (choice 12) runs the fallback; back to the same
+            // mode still clears; a Clear set to the side it is on does not.
+            changes.glide (delayMsIndex, 0.05f, 0.2f, 0.05, 0.45, 0.005)
+                .at (0.1, modeIndex, modeHostValue ((mode + 3) % numModes))
+                .at (0.15, clearIndex, 0.0f)
+                .at (0.2, modeIndex, 0.5f)
+                .at (0.25, clearIndex, 1.0f)
+                .at (0.3, modeIndex, modeHostValue (mode))
+                .at (0.35, clearIndex, 1.0f)
+                .at (0.4, clearIndex, 0.0f)
+                .at (0.42, modeIndex, modeHostValue (mode));
+            break;
+
+        case Scenario::tempoSteps:
+            // DelaySync: 0.25 Msec, 0.5 Note, 0.75 Dotted, 1 Triplet.
+            // DelayNote j / 7: 3 1/8, 4 1/4.
+            changes.at (0.0, TimedChange::tempo, 120.0f)
+                .at (0.0, delaySyncIndex, 0.5f)
+                .at (0.0, delayNoteIndex, 3.0f / 7.0f)
+                .at (0.08, TimedChange::tempo, 90.0f)
+                .glide (TimedChange::tempo, 90.0f, 150.0f, 0.15, 0.25, 0.01)
+                .at (0.28, delaySyncIndex, 0.75f)
+                .at (0.33, delayNoteIndex, 4.0f / 7.0f)
+                .at (0.37, delaySyncIndex, 1.0f)
+                .at (0.41, TimedChange::tempo, 60.0f)
+                .at (0.45, delaySyncIndex, 0.25f) // Msec keeps the last synced time
+                .at (0.47, TimedChange::tempo, 200.0f);
+            break;
+
+        case Scenario::jumps:
+        case Scenario::steady:
+            break;
+    }
+    return changes;
+}
+} // namespace
+
+TEST_P (BitIdentityUnderAutomation, EverySampleEqualsTheReferenceEngine)
+{
+    const auto [unit, mode, rate, hostBlock, scenario] = GetParam();
+    const int length = (int) (automationSeconds * rate);
+
+    EngineUnderTest fast (rate);
+    ASSERT_TRUE (fast->useVectorUnit (unit));
+    ReferenceUnderTest plain (rate);
+    FastAsTheProcessorDrivesIt fastHost { fast };
+    PlainAsTheProcessorDrivesIt plainHost { plain };
+
+    auto fastLeft = signal (length, rate, 5), fastRight = signal (length, rate, 6);
+    auto plainLeft = fastLeft, plainRight = fastRight;
+
+    const auto changes = automationFor (mode, scenario);
+    playWithChanges (fastHost, fastLeft.data(), fastRight.data(), length, rate, hostBlock, changes);
+    playWithChanges (plainHost, plainLeft.data(), plainRight.data(), length, rate, hostBlock, changes);
+
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_EQ (std::memcmp (&fastLeft[(size_t) i], &plainLeft[(size_t) i], sizeof (float)), 0)
+            << "left, sample " << i << ": " << fastLeft[(size_t) i] << " against " << plainLeft[(size_t) i];
+        ASSERT_EQ (std::memcmp (&fastRight[(size_t) i], &plainRight[(size_t) i], sizeof (float)), 0)
+            << "right, sample " << i << ": " << fastRight[(size_t) i] << " against " << plainRight[(size_t) i];
+    }
+    EXPECT_GT (energyOf (fastLeft, (std::size_t) (length / 6), (std::size_t) length), 1.0) << "the run should make sound";
+
+    // The automation reached the engines: the delay followed the tempo, and
+    // Msec kept the last synced time (a triplet quarter at 60 bpm).
+    if (scenario == Scenario::tempoSteps)
+    {
+        EXPECT_NEAR (fast->getDelayTimeMs(), 1000.0f * 0.25f * 8.0f / 3.0f, 0.01f);
+        EXPECT_EQ (fast->getDelayTimeMs(), plain.engine->getDelayTimeMs());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentityUnderAutomation, ::testing::ValuesIn (casesWhere (true)),
+                          caseName);
