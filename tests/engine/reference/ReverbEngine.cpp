@@ -1,6 +1,5 @@
 #include "reference/ReverbEngine.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
