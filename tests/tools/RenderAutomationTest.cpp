@@ -217,7 +217,7 @@ TEST_P (RenderAutomationLandingTest, TheOutputFollowsTheChangeFromWhereTheProces
     // the sample it lands at and the one with the value after from there.
     const auto& landingCase = GetParam();
     writeWavFloat (folder.getChildFile ("in.wav"), rate, twoSines (2000));
-    const std::vector<std::string> common { "--text", "Delay_Ms=10", "--text", "Feedback=60", "--set", "Mix=1", "--block", "100" };
+    const std::vector<std::string> common { "--text", "Delay_Ms=10", "--text", "Feedback=60", "--set", "Mix=1" };
 
     const auto withSetting = [&] (const std::string& setting, const std::string& automation, const char* output)
     {
