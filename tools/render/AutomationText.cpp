@@ -197,10 +197,10 @@ Parsed parse (const std::string& text, const std::vector<std::string>& parameter
         if (! parsed.changes.empty() && change.seconds < parsed.changes.back().seconds)
         {
             const auto& before = parsed.changes.back();
-            parsed.changes.clear();
             parsed.error = "the time " + change.timeText + " comes before the " + before.timeText + " of line "
                          + std::to_string (before.line) + ": the times must not go back";
             parsed.errorLine = lineNumber;
+            parsed.changes.clear();
             return parsed;
         }
 
