@@ -1,11 +1,15 @@
 // Arbitrary arguments for kestrune-render (the input split at zero bytes,
 // as the program's argv arrives): parsing must never crash, a refusal must
 // say why, and an accepted command line must lie within the limits the
-// parser promises and name only real parameters.
+// parser promises and name only real parameters.  The same bytes are read
+// as the text of an --automate file too, with the transport running and
+// without: changes in the file's order, within the same limits, or one
+// line of plain text that says why not.
 
 #include "FuzzExpect.h"
 
 #include "engine/ParameterSlot.h"
+#include "tools/render/AutomationText.h"
 #include "tools/render/CommandLine.h"
 
 #include <algorithm>
@@ -58,30 +62,34 @@ bool holdsADigit (const std::string& text)
     return std::any_of (text.begin(), text.end(), [] (char c) { return c >= '0' && c <= '9'; });
 }
 
+void expectValidAssignment (const ParameterAssignment& assignment)
+{
+    const auto index = assignment.parameterIndex;
+    const auto name = juce::String (assignment.parameterName);
+
+    if (index < 0 || index >= numParameters)
+        fail ("an assignment names parameter index " + juce::String (index));
+
+    if (assignment.parameterName != parameterNames()[(size_t) index])
+        fail ("the assignment to '" + name + "' went to index " + juce::String (index));
+
+    if (assignment.kind == ParameterAssignment::Kind::normalizedValue)
+    {
+        if (! isNormalized (assignment.normalizedValue))
+            fail ("a host value (--set, or of --automate) gives " + name + " the host value "
+                  + juce::String (assignment.normalizedValue, 9));
+    }
+    else if (! holdsADigit (assignment.text))
+    {
+        fail ("a typed text (--text, or of --automate) gives " + name + " the text '" + juce::String (assignment.text)
+              + "', which holds no number");
+    }
+}
+
 void expectValidAssignments (const RenderSettings& settings)
 {
     for (const auto& assignment : settings.assignments)
-    {
-        const auto index = assignment.parameterIndex;
-        const auto name = juce::String (assignment.parameterName);
-
-        if (index < 0 || index >= numParameters)
-            fail ("an assignment names parameter index " + juce::String (index));
-
-        if (assignment.parameterName != parameterNames()[(size_t) index])
-            fail ("the assignment to '" + name + "' went to index " + juce::String (index));
-
-        if (assignment.kind == ParameterAssignment::Kind::normalizedValue)
-        {
-            if (! isNormalized (assignment.normalizedValue))
-                fail ("--set gives " + name + " the host value "
-                      + juce::String (assignment.normalizedValue, 9));
-        }
-        else if (! holdsADigit (assignment.text))
-        {
-            fail ("--text gives " + name + " the text '" + juce::String (assignment.text) + "', which holds no number");
-        }
-    }
+        expectValidAssignment (assignment);
 }
 
 void expectWithinLimits (const RenderSettings& settings)
@@ -122,6 +130,9 @@ void expectConsistent (const CommandLine& commandLine)
 
         case Action::writeSettings:
             // Nothing is rendered, so nothing that only shapes a render may be given.
+            if (! commandLine.automatePath.empty())
+                fail ("a command line without audio files took --automate");
+
             if (commandLine.stateOutPath.empty() && commandLine.savePresetPath.empty())
                 fail ("settings are to be written, but to no file");
 
@@ -140,6 +151,9 @@ void expectConsistent (const CommandLine& commandLine)
             // The demo replaces its own files; --force would mean nothing there.
             if (commandLine.replaceReadOnly)
                 fail ("--demo was accepted with --force");
+
+            if (! commandLine.automatePath.empty())
+                fail ("--demo was accepted with --automate");
             break;
 
         case Action::listPresets:
@@ -148,10 +162,70 @@ void expectConsistent (const CommandLine& commandLine)
             break;
     }
 }
+/** A message of the automation reader: one line of plain text. */
+void expectPlainText (const std::string& message)
+{
+    if (message.empty())
+        fail ("an automation text was refused without a reason");
+
+    for (const auto c : message)
+        if (static_cast<unsigned char> (c) < 0x20 || static_cast<unsigned char> (c) >= 0x7f)
+            fail ("the reason an automation text was refused holds the byte " + juce::String (static_cast<int> (static_cast<unsigned char> (c))));
+}
+
+void expectChangesInOrder (const std::vector<TimedChange>& changes, bool transportRuns)
+{
+    if (changes.empty())
+        fail ("an automation text was read as no changes");
+
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        const auto& change = changes[i];
+
+        if (! (std::isfinite (change.seconds) && change.seconds >= 0.0))
+            fail ("a change at " + juce::String (change.seconds, 17) + " s");
+
+        if (i > 0 && (change.seconds < changes[i - 1].seconds || change.line <= changes[i - 1].line))
+            fail ("the changes of lines " + juce::String (changes[i - 1].line) + " and " + juce::String (change.line) + " are out of order");
+
+        if (! change.isTempo)
+            expectValidAssignment (change.assignment);
+        else if (! transportRuns)
+            fail ("a tempo change was taken without a transport");
+        else if (! (change.beatsPerMinute >= CommandLineLimits::minBpm && change.beatsPerMinute <= CommandLineLimits::maxBpm))
+            fail ("a tempo change to " + juce::String (change.beatsPerMinute, 17) + " bpm");
+    }
+}
+
+void expectAutomationRead (const std::string& text)
+{
+    const auto lines = 1 + std::count (text.begin(), text.end(), '\n');
+
+    for (const auto transportRuns : { false, true })
+    {
+        const auto parsed = AutomationText::parse (text, parameterNames(), transportRuns);
+
+        if (parsed.ok())
+        {
+            expectChangesInOrder (parsed.changes, transportRuns);
+            continue;
+        }
+
+        expectPlainText (parsed.error);
+
+        if (! parsed.changes.empty())
+            fail ("a refused automation text kept changes");
+
+        if (parsed.errorLine < 0 || parsed.errorLine > lines)
+            fail ("an automation error on line " + juce::String (parsed.errorLine) + " of " + juce::String (lines));
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+    expectAutomationRead (std::string (reinterpret_cast<const char*> (data), size));
+
     const auto parsed = parseCommandLine (argumentsOf (data, size), parameterNames());
 
     if (! parsed.ok)

@@ -124,6 +124,14 @@ const BadCommandLine badCommandLines[] = {
     { "OutputIsALoopOfLinks", { in, "{dir}/loop-a" }, renderError, "symbolic links go round in a loop" },
     { "ForceTwice", { in, out, "--force", "--force" }, usageError },
     { "ForceWithDemo", { "--demo", "{dir}/demo", "--force" }, usageError },
+    { "AutomateWithoutFile", { in, out, "--automate" }, usageError, "--automate needs a file name" },
+    { "AutomateTwice", { in, out, "--automate", "{dir}/a.txt", "--automate", "{dir}/b.txt" }, usageError, "--automate is given more than once" },
+    { "AutomateWithoutAudio", { "--automate", "{dir}/a.txt", "--state-out", "{dir}/a.state" }, usageError,
+      "--automate needs the input and output WAV files" },
+    { "AutomateWithDemo", { "--demo", "{dir}/demo", "--automate", "{dir}/a.txt" }, usageError },
+    { "AutomationMissing", { in, out, "--automate", "{dir}/missing.txt" }, renderError,
+      "cannot read the automation '" },
+    { "AutomationNotText", { in, out, "--automate", "{dir}/in.wav" }, renderError, "in.wav', line 1: the time " },
 };
 
 class RenderCommandLineTest : public RenderToolTest,
@@ -265,7 +273,7 @@ TEST_F (RenderToolTest, HelpListsEveryParameterAndExitsCleanly)
         EXPECT_NE (run.standardOutput.find ("\n  " + processor.getParameterName (i).toStdString() + " "), std::string::npos)
             << processor.getParameterName (i);
 
-    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--state-in", "--state-out",
+    for (const auto* option : { "--set", "--text", "--block", "--bpm", "--tail", "--automate", "--state-in", "--state-out",
                                 "--preset", "--preset-name", "--save-preset", "--force", "--demo" })
         EXPECT_NE (run.standardOutput.find (option), std::string::npos) << option;
 

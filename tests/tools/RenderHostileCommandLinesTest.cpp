@@ -59,6 +59,10 @@ const HostileCommandLine hostileCommandLines[] = {
     { "TwoOutputsOneNewFile", { "--state-out", newState, "--save-preset", newState }, "are the same file" },
     { "TwoOutputsOneNewFileThroughALink", { "--state-out", "{dir}/dangling.state", "--save-preset", "{dir}/new.kpreset" }, "are the same file" },
     { "DemoFilesThatAreOneFile", { "--demo", "{dir}/demo" }, "are the same file" },
+    { "OutputIsTheAutomation", { in, "{dir}/changes.txt", "--automate", "{dir}/changes.txt" },
+      "the output '{dir}/changes.txt' is the automation of --automate '{dir}/changes.txt'" },
+    { "StateOutIsTheAutomationByALink", { in, out, "--automate", "{dir}/changes.txt", "--state-out", "{dir}/changes-link.txt" },
+      "is the automation of --automate" },
 
     // Presets and states that are no regular files of sane size, and inputs
     // that are neither files nor pipes: refused before a byte is read.
@@ -73,6 +77,10 @@ const HostileCommandLine hostileCommandLines[] = {
     { "StateOverOneMiB", { in, out, "--state-in", "{dir}/big.state" }, "cannot read the state '{dir}/big.state': it is larger than 1 MiB" },
     { "InputIsTheZeroDevice", { "/dev/zero", out }, "cannot read '/dev/zero': it is a character device, not a WAV file or a named pipe" },
     { "InputIsASocket", { "{dir}/socket", out }, "it is a socket, not a WAV file or a named pipe" },
+    { "AutomationIsTheZeroDevice", { in, out, "--automate", "/dev/zero" }, "cannot read the automation '/dev/zero': it is a character device, not a file" },
+    { "AutomationIsANamedPipe", { in, out, "--automate", "{dir}/pipe.kpreset" }, "it is a named pipe, not a file" },
+    { "AutomationIsARecording", { in, out, "--automate", "{dir}/take.wav" },
+      "cannot read the automation '{dir}/take.wav': it is larger than 4 MiB (120586240 bytes)" },
 
     // Names that cannot be written, said as what they are.
     { "OutputFolderIsAFile", { in, "{dir}/in.wav/out.wav" }, "cannot write '{dir}/in.wav/out.wav': '{dir}/in.wav' is a file, not a folder" },
@@ -116,6 +124,8 @@ protected:
         ASSERT_EQ (::symlink ("/dev/zero", pathOf ("zero.kpreset").c_str()), 0);
         ASSERT_EQ (::link (pathOf ("s.state").c_str(), pathOf ("hard.state").c_str()), 0);
         ASSERT_EQ (::mkfifo (pathOf ("pipe.kpreset").c_str(), 0644), 0);
+        ASSERT_TRUE (folder.getChildFile ("changes.txt").replaceWithText ("0.001 Mix=1\n"));
+        ASSERT_EQ (::symlink ("changes.txt", pathOf ("changes-link.txt").c_str()), 0);
 
         // Two of the demo's files that are one: a link from a mode's file to the dry phrase.
         ASSERT_TRUE (folder.getChildFile ("demo").createDirectory());

@@ -4,41 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace
 {
-/** A decimal number and nothing else (DecimalText.h), converted.
-
-    std::strtod would accept leading blanks, trailing junk, "nan", "inf" and
-    hexadecimal; a render setting that silently read as something else is worse
-    than an error, so the grammar is checked first and the conversion after it
-    (std::from_chars, which ignores the locale).  Converting straight to the
-    target type matters for floats: "%.9g" of a float reads back as that very
-    float, which a detour through double does not always guarantee.
-*/
-template <typename Number>
-std::optional<Number> parseStrictNumber (const std::string& token)
-{
-    if (! isDecimalNumber (token))
-        return std::nullopt;
-
-    const auto n = token.size();
-
-    // from_chars takes no leading '+'.
-    const auto* first = token.data() + (token[0] == '+' ? 1 : 0);
-    const auto* last = token.data() + n;
-    Number value {};
-    const auto [end, error] = std::from_chars (first, last, value);
-
-    if (error != std::errc() || end != last || ! std::isfinite (value))
-        return std::nullopt;
-
-    return value;
-}
-
 /** Digits only, no sign, no point: block sizes are counts. */
 std::optional<long> parseStrictCount (const std::string& token)
 {
@@ -117,6 +86,7 @@ private:
             { "--state-out", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.stateOutPath); } },
             { "--preset", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.presetPath); } },
             { "--save-preset", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.savePresetPath); } },
+            { "--automate", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.automatePath); } },
             { "--force", [] (Parser& p, const std::string& o)
               {
                   p.anyRenderOption = true;
@@ -168,6 +138,9 @@ private:
         {
             if (blockGiven || bpmGiven || tailGiven)
                 return fail ("--block, --bpm and --tail need the input and output WAV files");
+
+            if (! result.commandLine.automatePath.empty())
+                return fail ("--automate needs the input and output WAV files: its changes are made while audio plays");
 
             return succeed (CommandLine::Action::writeSettings);
         }

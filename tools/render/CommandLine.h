@@ -29,6 +29,7 @@ struct CommandLine
     std::string presetPath;            // render, writeSettings: --preset (a file or an installed preset's name), empty if not given
     std::string stateOutPath;          // render, writeSettings: --state-out, empty if not given
     std::string savePresetPath;        // render, writeSettings: --save-preset, empty if not given
+    std::string automatePath;          // render: --automate, empty if not given
     bool replaceReadOnly = false;      // render, writeSettings: --force
     std::string demoFolder;            // demo
 };

@@ -1,5 +1,6 @@
 #include "HelpText.h"
 
+#include "AutomationFile.h"
 #include "ChoiceParameters.h"
 #include "CommandLine.h"
 #include "Demo.h"
@@ -100,9 +101,9 @@ juce::String describeParameters()
 
 juce::String usageSection()
 {
-    return "Usage: kestrune-render IN.wav OUT.wav [SETTINGS] [--block N] [--bpm BPM]\n"
-           "                      [--tail SECONDS] [--state-out FILE] [--save-preset FILE]\n"
-           "                      [--force]\n"
+    return "Usage: kestrune-render IN.wav OUT.wav [SETTINGS] [--automate FILE] [--block N]\n"
+           "                      [--bpm BPM] [--tail SECONDS] [--state-out FILE]\n"
+           "                      [--save-preset FILE] [--force]\n"
            "       kestrune-render [SETTINGS] --state-out FILE | --save-preset FILE\n"
            "                      [--force]\n"
            "       kestrune-render --demo DIR\n"
@@ -168,8 +169,9 @@ juce::String orderSection()
            "applied as the first block would apply it, and the delay time and warp\n"
            "start at their settings (no glide from earlier values; changes made while\n"
            "audio plays still glide).  Then the input is processed in host blocks,\n"
-           "followed by the tail of silence.  --state-out and --save-preset are\n"
-           "written last.\n"
+           "followed by the tail of silence, the changes of --automate made as they\n"
+           "fall due.  --state-out and --save-preset are written last, with the\n"
+           "settings as the automation left them.\n"
            "Without IN.wav and OUT.wav nothing is rendered: the settings are applied and\n"
            "the files asked for are written.\n";
 }
@@ -203,7 +205,39 @@ juce::String renderOptions()
             "                      processor has no play head and a synced delay runs at\n"
             "                      120 bpm, which a note on stderr points out.\n"
             "  --tail SECONDS      seconds of silence processed after the input so that the\n"
-            "                      echoes can ring out, 0 to 3600 (default 0).\n";
+            "                      echoes can ring out, 0 to 3600 (default 0).\n"
+            "  --automate FILE     change parameters, and the tempo, while the audio plays,\n"
+            "                      as a host's automation does: one change a line of FILE\n"
+            "                      (see Automation below).\n";
+    return text;
+}
+
+juce::String automationSection()
+{
+    juce::String text;
+    text << "Automation (--automate FILE): one change a line, at a time in seconds from the\n"
+            "input's first sample:\n"
+            "  SECONDS NAME=VALUE      a host value from 0 to 1, as --set takes it\n"
+            "  SECONDS text NAME=TEXT  a typed text, as --text takes it\n"
+            "  SECONDS bpm=BPM         the tempo from then on, 1 to 999 (with --bpm only)\n"
+            "A value without the word text is a host value: Mix=1 is 100 %, Mix=50 is\n"
+            "refused.  The times never go back; changes at one time apply in the file's\n"
+            "order.  Blank lines and everything from a # on are ignored.  Each time is\n"
+            "rounded to the nearest sample (halves up); the host block is split there\n"
+            "and the change made between its two parts, as a host's sample-accurate\n"
+            "automation does.  The processor takes Mix from that very sample, the other\n"
+            "parameters and the tempo from its next 32-sample block step; the delay and\n"
+            "warp glide to their new values, and a change of Mode or Clear empties the\n"
+            "delay lines.  So the output is the same bit for bit at every --block (but\n"
+            "where the output guard mutes: it mutes whole blocks).  The settings apply\n"
+            "first; a change at 0 s comes after them, still before the first sample, and\n"
+            "its delay and warp start at once, as the settings' do.  FILE must be a\n"
+            "regular file of at most "
+         << kestrune::settingsfile::describeSize (AutomationFile::maxSize)
+         << ".  A line that cannot be read stops the command\n"
+            "(exit status 1), naming the file and the line; a change at or after the\n"
+            "end of the render, and a second change of a parameter at one sample, get a\n"
+            "warning.\n";
     return text;
 }
 
@@ -284,11 +318,13 @@ juce::String exitStatusSection()
            "followed by one line per preset).  Warnings and notes take one line each on\n"
            "stderr and leave the exit status at 0: a file cut short or shortened while\n"
            "it was read, output muted by the output guard (how much of it), a synced\n"
-           "delay without --bpm, and every value the processor does not take as given: a\n"
-           "value in a state or preset file that is not a number, lies outside 0 to 1,\n"
-           "is not finite or is missing, a --text value outside its parameter's range\n"
-           "or not one of its choices, a Mode that names no mode; each says what the\n"
-           "value became.\n";
+           "delay without --bpm, a change of --automate that never applies or shares\n"
+           "its sample with another of the same parameter, and every value the\n"
+           "processor does not take as given: a value in a state or preset file that\n"
+           "is not a number, lies outside 0 to 1, is not finite or is missing, a typed\n"
+           "value (--text, or text in --automate) outside its parameter's range or not\n"
+           "one of its choices, a Mode that names no mode; each says what the value\n"
+           "became.\n";
 }
 } // namespace
 
@@ -304,6 +340,7 @@ juce::String makeHelpText()
          << renderOptions()
          << stateAndPresetOptions()
          << commandOptions() << "\n"
+         << automationSection() << "\n"
          << presetFoldersSection() << "\n"
          << "Units: % percent, ms milliseconds, Hz hertz.\n"
          << "\n"

@@ -1,9 +1,10 @@
 #include "RenderLoop.h"
 
+#include "AutomationPlayback.h"
 #include "Duration.h"
-#include "FixedTempoPlayHead.h"
 #include "Quoted.h"
 #include "SettingWarnings.h"
+#include "TransportPlayHead.h"
 
 #include "core/StateElement.h"
 #include "core/UntrustedXml.h"
@@ -133,15 +134,19 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
 
     for (const auto& assignment : settings.assignments)
     {
-        const auto index = assignment.parameterIndex;
-
-        if (assignment.kind == ParameterAssignment::Kind::normalizedValue)
-            processor.setParameter (index, assignment.normalizedValue);
-        else
-            processor.setParameter (index, processor.getValueForText (index, juce::String (assignment.text)));
-
+        applyAssignment (processor, assignment);
         tell ({ SettingWarnings::afterAssignment (processor, assignment) });
     }
+}
+
+void applyAssignment (KestruneNebulastride& processor, const ParameterAssignment& assignment)
+{
+    const auto index = assignment.parameterIndex;
+
+    if (assignment.kind == ParameterAssignment::Kind::normalizedValue)
+        processor.setParameter (index, assignment.normalizedValue);
+    else
+        processor.setParameter (index, processor.getValueForText (index, juce::String (assignment.text)));
 }
 
 void startAtTheSettings (KestruneNebulastride& processor, const RenderSettings& settings)
@@ -174,12 +179,64 @@ juce::Result prepareToRender (KestruneNebulastride& processor, const juce::Audio
 
     applySettings (processor, settings, listener.note);
     startAtTheSettings (processor, settings);
-
-    if (! settings.bpm && listener.note)
-        if (const auto note = noteOnAssumedTempo (processor); note.isNotEmpty())
-            listener.note (note);
-
     return juce::Result::ok();
+}
+
+/** The note on a synced delay without a transport, told once: before the
+    render, or when a change of the automation makes the delay synced. */
+class AssumedTempoNote
+{
+public:
+    AssumedTempoNote (const RenderSettings& settings, const RenderListener& renderListener)
+        : due (! settings.bpm && renderListener.note), listener (renderListener)
+    {
+    }
+
+    void tellIfSynced (KestruneNebulastride& processor)
+    {
+        if (! due)
+            return;
+
+        if (const auto note = noteOnAssumedTempo (processor); note.isNotEmpty())
+        {
+            listener.note (note);
+            due = false;
+        }
+    }
+
+private:
+    bool due;
+    const RenderListener& listener;
+};
+
+/** One host block, as a host with sample-accurate automation plays it: in
+    parts split at every change that falls inside it, the changes made on
+    this thread between the parts, and each part handed to processBlock as
+    a block of its own (the transport at its first sample).  A block without
+    changes is one part. */
+void processWithChanges (KestruneNebulastride& processor, juce::AudioBuffer<float>& block, juce::int64 blockStart,
+                         AutomationPlayback& automation, TransportPlayHead* transport, AssumedTempoNote& tempoNote,
+                         const RenderListener& listener)
+{
+    juce::MidiBuffer midi;
+    const auto numSamples = block.getNumSamples();
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto at = blockStart + done;
+
+        if (automation.makeChangesAt (at, processor, transport, listener.note))
+            tempoNote.tellIfSynced (processor);
+
+        const auto part = (int) juce::jmin ((juce::int64) (numSamples - done), automation.nextChangeAt() - at);
+        juce::AudioBuffer<float> partOfBlock (block.getArrayOfWritePointers(), block.getNumChannels(), done, part);
+
+        if (transport != nullptr)
+            transport->setTimeInSamples (at);
+
+        processor.processBlock (partOfBlock, midi);
+        done += part;
+    }
 }
 
 /** Where a ring-out ends: after the tail has stayed quiet for long enough. */
@@ -226,10 +283,16 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
     if (auto prepared = prepareToRender (processor, source, settings, listener); prepared.failed())
         return prepared;
 
+    AssumedTempoNote tempoNote (settings, listener);
+    tempoNote.tellIfSynced (processor);
+
+    AutomationPlayback automation (settings, source.sampleRate, totalLength);
+    automation.warnBeforeTheRender (listener.note);
+
     const auto mutedBefore = processor.getOutputGuard().framesMuted();
 
     RingOutEnd ringOut (settings, source.sampleRate);
-    std::optional<FixedTempoPlayHead> playHead;
+    std::optional<TransportPlayHead> playHead;
 
     if (settings.bpm)
     {
@@ -238,7 +301,6 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
     }
 
     juce::AudioBuffer<float> block (2, settings.blockSize);
-    juce::MidiBuffer midi;
     auto result = juce::Result::ok();
 
     for (juce::int64 position = 0; position < totalLength;)
@@ -259,10 +321,7 @@ juce::Result renderThroughProcessor (KestruneNebulastride& processor,
             }
         }
 
-        if (playHead)
-            playHead->setTimeInSamples (position);
-
-        processor.processBlock (block, midi);
+        processWithChanges (processor, block, position, automation, playHead ? &*playHead : nullptr, tempoNote, listener);
 
         if (! destination.writeFromAudioSampleBuffer (block, 0, numSamples))
         {

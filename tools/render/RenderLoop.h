@@ -19,6 +19,10 @@ struct RenderListener
     std::function<void (const juce::String& note)> note;
 };
 
+/** Sets a parameter as an assignment says: a host value as it is, a typed
+    text as the processor reads what is typed into its value label. */
+void applyAssignment (KestruneNebulastride& processor, const ParameterAssignment& assignment);
+
 /** Restores settings.state, loads settings.preset, sets the preset name
     (each if given), then applies every assignment in the order given: what a
     render does after preparing the processor.  Every value that the
@@ -41,7 +45,9 @@ void startAtTheSettings (KestruneNebulastride& processor, const RenderSettings& 
        assignment; then startAtTheSettings;
     4. the source in host blocks of settings.blockSize samples (the last one
        shorter), then tailSamples of silence, each block processed in place in
-       a two-channel buffer and appended to the destination.
+       a two-channel buffer and appended to the destination; a block in which
+       changes of settings.automation fall is processed in parts, split at
+       each of them, the changes made between the parts (AutomationPlayback.h).
 
     The destination receives source length + tailSamples frames of two
     channels, or fewer with settings.ringOut: then the tail ends with the
@@ -50,7 +56,8 @@ void startAtTheSettings (KestruneNebulastride& processor, const RenderSettings& 
 
     A delay synced to the tempo without settings.bpm runs at the processor's
     own tempo (the one it assumes when no host reports one); the listener
-    hears of that.
+    hears of that, before the render or when a change makes the delay synced,
+    and of every change of the automation that will not sound as written.
 */
 juce::Result renderThroughProcessor (KestruneNebulastride& processor,
                                      juce::AudioFormatReader& source,

@@ -25,6 +25,22 @@ struct ParameterAssignment
     std::string text;             // the value as given: what --text reads, and what messages quote
 };
 
+/** One line of an --automate file: a change made while the audio plays, at
+    a time into the render, of a parameter (as --set or --text would make it)
+    or of the transport's tempo. */
+struct TimedChange
+{
+    double seconds = 0.0;
+    std::string timeText; // the time as the file gives it, for messages
+    int line = 0;         // in the file, for messages
+
+    bool isTempo = false;
+    double beatsPerMinute = 0.0; // isTempo: the tempo from here on
+
+    /** The parameter and its value; for a tempo only the text, for messages. */
+    ParameterAssignment assignment;
+};
+
 /** Everything about one render except the files it reads and writes. */
 struct RenderSettings
 {
@@ -44,6 +60,12 @@ struct RenderSettings
     std::optional<std::string> presetName;
 
     std::vector<ParameterAssignment> assignments;
+
+    /** The changes of --automate, in the file's order (their times never go
+        back), applied while the audio plays, after all of the above. */
+    std::vector<TimedChange> automation;
+    std::string automationFileName; // where they came from, as messages name it
+
     int blockSize = defaultBlockSize;
     std::optional<double> bpm; // no value: the processor gets no play head
     double tailSeconds = 0.0;

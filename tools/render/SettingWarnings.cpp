@@ -90,9 +90,16 @@ juce::StringArray afterFile (KestruneNebulastride& processor, const juce::XmlEle
 
 juce::String afterAssignment (KestruneNebulastride& processor, const ParameterAssignment& assignment)
 {
+    const auto isTyped = assignment.kind == ParameterAssignment::Kind::displayText;
+    return afterAssignment (processor, assignment,
+                            juce::String (isTyped ? "--text " : "--set ") + assignment.parameterName + "=" + assignment.text);
+}
+
+juce::String afterAssignment (KestruneNebulastride& processor, const ParameterAssignment& assignment, const juce::String& asGiven)
+{
     const auto index = assignment.parameterIndex;
     const auto isTyped = assignment.kind == ParameterAssignment::Kind::displayText;
-    const auto given = "warning: " + juce::String (isTyped ? "--text " : "--set ") + assignment.parameterName + "=" + assignment.text;
+    const auto given = "warning: " + asGiven;
     const auto became = describe (processor, index);
 
     // A host value is always in range (the parser holds --set to 0..1), but

@@ -33,4 +33,8 @@ juce::StringArray afterFile (KestruneNebulastride& processor, const juce::XmlEle
     choices, a Mode that names no mode), saying what it became; empty
     otherwise. */
 juce::String afterAssignment (KestruneNebulastride& processor, const ParameterAssignment& assignment);
+
+/** The same, with the assignment named as given: "--text Mix=150" for the
+    command line above, a file, line and change for --automate. */
+juce::String afterAssignment (KestruneNebulastride& processor, const ParameterAssignment& assignment, const juce::String& asGiven);
 } // namespace SettingWarnings

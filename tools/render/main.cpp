@@ -1,6 +1,7 @@
 // kestrune-render: renders WAV files offline through the plug-in's processor.
 // Run it with --help for the full description.
 
+#include "AutomationFile.h"
 #include "CommandLine.h"
 #include "Demo.h"
 #include "DistinctFiles.h"
@@ -81,11 +82,30 @@ juce::Result readSettingsFile (juce::Result (*read) (const NativePaths::Path&, S
     return juce::Result::ok();
 }
 
+/** Reads and checks the changes of --automate (if given) before anything is
+    rendered or written, and adds the file to `inputs`. */
+juce::Result readAutomationFile (CommandLine& commandLine, const std::vector<std::string>& parameterNames,
+                                 std::vector<DistinctFiles::File>& inputs)
+{
+    if (commandLine.automatePath.empty())
+        return juce::Result::ok();
+
+    const auto path = pathOf (commandLine.automatePath);
+    kestrune::settingsfile::FileIdentity identity;
+
+    if (auto read = AutomationFile::read (path, parameterNames, commandLine.settings, identity); read.failed())
+        return read;
+
+    inputs.push_back (DistinctFiles::input ("the automation of --automate", quotedPath (path), identity));
+    return juce::Result::ok();
+}
+
 /** Reads and checks the files the settings start from, the state to restore
-    and the preset to load, before anything is rendered or written; each is
-    added to `inputs`.  A preset name that fits several presets adds them to
-    `fits`. */
-juce::Result readSettingsFiles (CommandLine& commandLine, std::vector<DistinctFiles::File>& inputs, juce::StringArray& fits)
+    and the preset to load, and the automation, before anything is rendered
+    or written; each is added to `inputs`.  A preset name that fits several
+    presets adds them to `fits`. */
+juce::Result readSettingsFiles (CommandLine& commandLine, const std::vector<std::string>& parameterNames,
+                                std::vector<DistinctFiles::File>& inputs, juce::StringArray& fits)
 {
     auto& settings = commandLine.settings;
 
@@ -103,10 +123,13 @@ juce::Result readSettingsFiles (CommandLine& commandLine, std::vector<DistinctFi
         if (auto found = PresetLibrary::locate (pathOf (commandLine.presetPath), name, path, fits); found.failed())
             return found;
 
-        return readSettingsFile (SettingsFiles::readPreset, path, "the preset of --preset", settings.preset, settings.presetFileName, inputs);
+        if (auto read = readSettingsFile (SettingsFiles::readPreset, path, "the preset of --preset", settings.preset,
+                                          settings.presetFileName, inputs);
+            read.failed())
+            return read;
     }
 
-    return juce::Result::ok();
+    return readAutomationFile (commandLine, parameterNames, inputs);
 }
 
 /** Where the command writes: OUT.wav, --state-out and --save-preset, each
@@ -178,12 +201,12 @@ juce::Result writeSettingsFiles (KestruneNebulastride& processor, const OutputPl
 /** Everything a command does before it reads audio or writes anything:
     the settings files read, the input opened, and every output's place
     found, compared with every input and every other output, and checked. */
-juce::Result prepareFiles (CommandLine& commandLine, InputFiles::Opened& audioInput, OutputPlacesOfCommand& places,
-                           juce::StringArray& fits)
+juce::Result prepareFiles (CommandLine& commandLine, const std::vector<std::string>& parameterNames, InputFiles::Opened& audioInput,
+                           OutputPlacesOfCommand& places, juce::StringArray& fits)
 {
     std::vector<DistinctFiles::File> inputs, outputs;
 
-    if (auto read = readSettingsFiles (commandLine, inputs, fits); read.failed())
+    if (auto read = readSettingsFiles (commandLine, parameterNames, inputs, fits); read.failed())
         return read;
 
     if (commandLine.action == CommandLine::Action::render)
@@ -209,7 +232,7 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
     InputFiles::Opened audioInput;
     OutputPlacesOfCommand places;
 
-    if (auto prepared = prepareFiles (commandLine, audioInput, places, presetsThatFit); prepared.failed())
+    if (auto prepared = prepareFiles (commandLine, parameterNamesOf (processor), audioInput, places, presetsThatFit); prepared.failed())
     {
         tell (prepared.getErrorMessage());
         tellListed (presetsThatFit);
