@@ -10,7 +10,7 @@
 // this holds the engine's mapping and control step too, not only its
 // networks.  Not every combination runs: a covering table meets every pair
 // of those settings at least once, and each of them appears in several
-// combinations.
+// combinations; the automation has a covering table of its own.
 
 #include "reference/ReverbEngine.h"
 #include "support/CoveringTable.h"
@@ -124,10 +124,12 @@ using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host 
 
 const int rates[] { 44100, 48000, 96000 };
 const int hostBlocks[] { 1, 31, 32, 100, 4096 };
-const Scenario scenarios[] { Scenario::jumps, Scenario::steady, Scenario::glides, Scenario::modeSteps,
-                             Scenario::tempoSteps };
-
-bool isAutomation (Scenario s) noexcept { return s != Scenario::jumps && s != Scenario::steady; }
+// Two covering tables: the settings jumping or holding steady, and a
+// host's automation; each meets every pair of its own settings.
+const Scenario jumpsAndSteady[] { Scenario::jumps, Scenario::steady };
+const Scenario automation[] { Scenario::glides, Scenario::modeSteps, Scenario::tempoSteps };
+const std::vector<std::vector<Scenario>> scenarioTables { { std::begin (jumpsAndSteady), std::end (jumpsAndSteady) },
+                                                          { std::begin (automation), std::end (automation) } };
 
 const char* nameOf (Scenario s) noexcept
 {
@@ -143,35 +145,25 @@ const char* nameOf (Scenario s) noexcept
 }
 
 /** How many values each setting of a case takes, in the order of Case. */
-std::vector<int> caseDimensions()
+std::vector<int> caseDimensions (const std::vector<Scenario>& scenarios)
 {
     return { (int) supportedVectorUnits().size(), numModes, (int) std::size (rates), (int) std::size (hostBlocks),
-             (int) std::size (scenarios) };
+             (int) scenarios.size() };
 }
 
 /** The cases as value indices: a table in which every pair meets. */
-std::vector<std::vector<int>> caseRows()
+std::vector<std::vector<int>> caseRows (const std::vector<Scenario>& scenarios)
 {
-    return everyPairOf (caseDimensions());
+    return everyPairOf (caseDimensions (scenarios));
 }
 
-std::vector<Case> cases()
+std::vector<Case> cases (const std::vector<Scenario>& scenarios)
 {
     const auto units = supportedVectorUnits();
     std::vector<Case> all;
-    for (const auto& row : caseRows())
-        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], scenarios[row[4]]);
+    for (const auto& row : caseRows (scenarios))
+        all.emplace_back (units[(size_t) row[0]], row[1], rates[row[2]], hostBlocks[row[3]], scenarios[(size_t) row[4]]);
     return all;
-}
-
-/** The rows of one kind: jumps and steady runs, or automation. */
-std::vector<Case> casesWhere (bool automation)
-{
-    std::vector<Case> some;
-    for (const auto& c : cases())
-        if (isAutomation (std::get<4> (c)) == automation)
-            some.push_back (c);
-    return some;
 }
 
 std::string caseName (const ::testing::TestParamInfo<Case>& info)
@@ -190,23 +182,28 @@ class BitIdentityUnderAutomation : public ::testing::TestWithParam<Case> {};
 // host block and scenario is among them, and every two of them meet.
 TEST (BitIdentity, TheCasesMeetEverySettingAndEveryPair)
 {
-    const auto all = cases();
-    const auto has = [&all] (auto matches) { return std::any_of (all.begin(), all.end(), matches); };
+    for (const auto& scenarios : scenarioTables)
+    {
+        const auto all = cases (scenarios);
+        const auto has = [&all] (auto matches) { return std::any_of (all.begin(), all.end(), matches); };
 
-    for (auto unit : supportedVectorUnits())
-        EXPECT_TRUE (has ([unit] (const Case& c) { return std::get<0> (c) == unit; })) << testNameOf (unit);
-    for (int mode = 0; mode < numModes; ++mode)
-        EXPECT_TRUE (has ([mode] (const Case& c) { return std::get<1> (c) == mode; })) << modeTable[mode].name;
-    for (int rate : rates)
-        EXPECT_TRUE (has ([rate] (const Case& c) { return std::get<2> (c) == rate; })) << rate << " Hz";
-    for (int block : hostBlocks)
-        EXPECT_TRUE (has ([block] (const Case& c) { return std::get<3> (c) == block; })) << "block " << block;
-    for (auto scenario : scenarios)
-        EXPECT_TRUE (has ([scenario] (const Case& c) { return std::get<4> (c) == scenario; })) << "scenario" << nameOf (scenario);
+        for (auto unit : supportedVectorUnits())
+            EXPECT_TRUE (has ([unit] (const Case& c) { return std::get<0> (c) == unit; })) << testNameOf (unit);
+        for (int mode = 0; mode < numModes; ++mode)
+            EXPECT_TRUE (has ([mode] (const Case& c) { return std::get<1> (c) == mode; })) << modeTable[mode].name;
+        for (int rate : rates)
+            EXPECT_TRUE (has ([rate] (const Case& c) { return std::get<2> (c) == rate; })) << rate << " Hz";
+        for (int block : hostBlocks)
+            EXPECT_TRUE (has ([block] (const Case& c) { return std::get<3> (c) == block; })) << "block " << block;
+        for (auto scenario : scenarios)
+            EXPECT_TRUE (has ([scenario] (const Case& c) { return std::get<4> (c) == scenario; }))
+                << "scenario" << nameOf (scenario);
 
-    const auto dimensions = caseDimensions();
-    for (const auto& [a, valueA, b, valueB] : pairsMissingFrom (caseRows(), dimensions))
-        ADD_FAILURE() << "setting " << a << " value " << valueA << " never meets setting " << b << " value " << valueB;
+        const auto dimensions = caseDimensions (scenarios);
+        for (const auto& [a, valueA, b, valueB] : pairsMissingFrom (caseRows (scenarios), dimensions))
+            ADD_FAILURE() << "setting " << a << " value " << valueA << " never meets setting " << b << " value "
+                          << valueB;
+    }
 }
 
 // Every mode the table lists has a plain network to be held to.
@@ -267,7 +264,7 @@ TEST_P (BitIdentity, EverySampleEqualsTheReferenceEngine)
         << "the run should make sound";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity, ::testing::ValuesIn (casesWhere (false)), caseName);
+INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity, ::testing::ValuesIn (cases (scenarioTables[0])), caseName);
 
 // Settled taps are worked out once and kept, so each input of their chain
 // must bring them up to date on its own: the delay, the warp, the depth, and
@@ -480,5 +477,5 @@ TEST_P (BitIdentityUnderAutomation, EverySampleEqualsTheReferenceEngine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentityUnderAutomation, ::testing::ValuesIn (casesWhere (true)),
+INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentityUnderAutomation, ::testing::ValuesIn (cases (scenarioTables[1])),
                           caseName);
