@@ -4,11 +4,14 @@
 # Runs as root; a normal user is asked for sudo.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
+
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
 fi
 
-bash "$(dirname "${BASH_SOURCE[0]}")/install-build-deps.sh"
+bash "$root/scripts/install-build-deps.sh"
 
 packages=(
     git ca-certificates
@@ -95,4 +98,4 @@ else
     echo "install-deps: this kernel runs no 32-bit program: LMMS (32-bit only) is left out"
 fi
 
-bash "$(dirname "${BASH_SOURCE[0]}")/install-windows-libraries.sh"
+bash "$root/scripts/install-windows-libraries.sh"

@@ -12,10 +12,12 @@
 # KESTRUNE_JOBS: parallel compile jobs (default: all cores).
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
 seconds="${KESTRUNE_FUZZ_SECONDS:-60}"
-build="$root/build-fuzz"
+build="$(kestrune_tree_folder fuzz)"
 seeds="$root/tests/fuzz/corpus"
 
 # Every seed folder names one target.
@@ -29,14 +31,7 @@ else
 fi
 
 echo "== Fuzz targets with clang, ASan and UBSan (build-fuzz/)"
-# Only the processor library, the renderer's core and the fuzz targets are built: no
-# tests, benchmarks or plug-in formats.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKESTRUNE_SANITIZER=fuzzer \
-    -DKESTRUNE_BUILD_FUZZERS=ON \
-    -DKESTRUNE_BUILD_TESTS=OFF \
-    -DKESTRUNE_BUILD_BENCHMARKS=OFF
+kestrune_configure fuzz
 cmake --build "$build" --target kestrune-fuzzers -j "$jobs"
 
 # A leak, and any UBSan report, ends the run like a crash.
