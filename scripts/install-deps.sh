@@ -36,6 +36,9 @@ packages=(
     # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
     # stack traces in their reports
     clang libclang-rt-14-dev llvm
+    # The formatting check (scripts/format-sources.sh --check, ctest -L format):
+    # clang-format 14, whose settings .clang-format is measured against
+    clang-format-14
     # An independent reader of the renderer's WAV output (tests/tools): sox
     sox
     # An independent XML reader for the preset files the tests save
