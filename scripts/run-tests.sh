@@ -19,8 +19,8 @@
 # asan     build-asan/: the whole suite but the Ardour sessions under
 #          AddressSanitizer and UndefinedBehaviorSanitizer
 # tsan     build-tsan/: the thread hand-over test under ThreadSanitizer
-# fuzz     build-fuzz/: every fuzz target for KESTRUNE_FUZZ_SECONDS (60) each
-#          (scripts/run-fuzzers.sh)
+# fuzz     build-fuzz/: every fuzz target for KESTRUNE_FUZZ_SECONDS (60) each,
+#          one core each, side by side (scripts/run-fuzzers.sh)
 #
 # The stages run in this order (CI's), whatever the order they are named in.
 # A stage that needs another's tree does not build it: where that tree is
