@@ -40,7 +40,7 @@ juce_add_plugin(KestruneNebulastride
     COMPANY_WEBSITE "https://kestrune-dsp.example"
     BUNDLE_ID "com.KestruneDSP.KestruneNebulastride"
     DESCRIPTION "KNebulastr"
-    VERSION 1.0.0
+    VERSION "${PROJECT_VERSION}"
     PLUGIN_MANUFACTURER_CODE Kstr
     PLUGIN_CODE nBls
     FORMATS ${KESTRUNE_FORMATS}

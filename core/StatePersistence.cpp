@@ -11,6 +11,7 @@
 
 #include "core/EditorSizeLimits.h"
 #include "core/StateElement.h"
+#include "core/StateVersion.h"
 #include "core/UntrustedXml.h"
 
 #include <array>
@@ -76,6 +77,9 @@ void KestruneNebulastride::setStateInformation (const void* data, int sizeInByte
 
     if (element == nullptr)
         return;
+
+    // A state an older version wrote is read as that version meant it.
+    stateVersion::upgrade (*element);
 
     // A host applying one of the factory presets from its own preset menu
     // restores a state that is just the preset.  It applies as the preset

@@ -14,10 +14,12 @@
 # KESTRUNE_JOBS sets the number of compile and test jobs (default: all cores).
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
-out="$root/build-aarch64"
-x86_renderer="${KESTRUNE_X86_RENDERER:-$root/build/tools/render/kestrune-render}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
+out="$(kestrune_tree_folder aarch64)"
+x86_renderer="${KESTRUNE_X86_RENDERER:-$(kestrune_tree_folder release)/tools/render/kestrune-render}"
 
 if [ ! -x "$x86_renderer" ]; then
     echo "build-aarch64: no x86 renderer at $x86_renderer to compare with: build the target kestrune-render in build/ first" >&2
@@ -26,11 +28,7 @@ fi
 
 start=$SECONDS
 echo "== aarch64: configure and build (build-aarch64/)"
-cmake -S "$root" -B "$out" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DKESTRUNE_BUILD_TESTS=ON \
-    -DKESTRUNE_BUILD_BENCHMARKS=OFF
+kestrune_configure aarch64
 cmake --build "$out" -j "$jobs" --target kestrune_engine engine_tests kestrune-render
 echo "== aarch64: built in $((SECONDS - start)) s"
 

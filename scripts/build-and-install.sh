@@ -11,8 +11,11 @@
 # phrase through every mode into demo/.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build-install"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
+build="$(kestrune_tree_folder install)"
 
 "$root/scripts/build-release.sh" "$build"
 

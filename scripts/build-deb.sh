@@ -29,7 +29,8 @@
 # Depends is what dpkg-shlibdeps finds the binaries need.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
 # shellcheck source=package/packaging.sh
 source "$root/scripts/package/packaging.sh"
 kestrune_packaging_command_line "$root" "$@"
@@ -38,6 +39,13 @@ package=kestrune-nebulastride
 architecture="$(dpkg --print-architecture)"
 version="$kestrune_version-1"
 debian="$root/scripts/package/debian"
+
+# The changelog's latest entry names the version being packaged: a release
+# gets its entry before its package.
+changelog_version="$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$debian/changelog")"
+if [ "$changelog_version" != "$version" ]; then
+    kestrune_fail "scripts/package/debian/changelog's latest entry is $changelog_version, not $version: add an entry for this version first"
+fi
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

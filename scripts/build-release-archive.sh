@@ -11,7 +11,8 @@
 # uninstalls it again.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
 # shellcheck source=package/packaging.sh
 source "$root/scripts/package/packaging.sh"
 kestrune_packaging_command_line "$root" "$@"

@@ -7,10 +7,11 @@
 #   scripts/build-release.sh [BUILD_DIR]
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build-install}"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCHMARKS=OFF
+build="${1:-$(kestrune_tree_folder install)}"
+
+kestrune_configure install "$build"
 cmake --build "$build" -j "$jobs"

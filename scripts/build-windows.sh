@@ -6,7 +6,8 @@
 #   build-windows/dist/VST2-x64/KestruneNebulastride.dll   64-bit VST 2
 #   build-windows/dist/VST3/KestruneNebulastride.vst3      64-bit VST3 bundle
 #   build-windows/dist/kestrune-render.exe                 64-bit renderer
-#   build-windows/dist/KestruneNebulastride-1.0.0-setup.exe the installer
+#   build-windows/dist/KestruneNebulastride-VERSION-setup.exe the installer
+#                                                        (VERSION: the file VERSION)
 #
 # and, for the tests that run them under Wine (tests/windows), the test host
 # for each: build-windows/kestrune-windows-host.exe (64-bit) and
@@ -16,20 +17,17 @@
 # KESTRUNE_JOBS sets the number of compile jobs (default: all cores).
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
 out="$root/build-windows"
 dist="$out/dist"
 
 build_tree() {
     local arch="$1"
     shift
-    cmake -S "$root" -B "$out/$arch" \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DKESTRUNE_BUILD_TESTS=OFF \
-        -DKESTRUNE_BUILD_BENCHMARKS=OFF \
-        -DKESTRUNE_BUILD_WINDOWS_TEST_HOST=ON
+    kestrune_configure "windows-$arch"
     cmake --build "$out/$arch" -j "$jobs" --target "$@"
 }
 
@@ -51,7 +49,7 @@ cp "$(host x86_64)" "$out/kestrune-windows-host.exe"
 cp "$(host i686)" "$out/kestrune-windows-host-x86.exe"
 
 echo "== Installer"
-"$root/scripts/installer/build-installer.sh" "$dist" "$dist/KestruneNebulastride-1.0.0-setup.exe"
+"$root/scripts/installer/build-installer.sh" "$dist" "$dist/KestruneNebulastride-$(kestrune_version)-setup.exe"
 
 echo "== Windows binaries in $dist"
 (cd "$dist" && find . -type f | sort)

@@ -13,11 +13,13 @@
 # installs with lilv's headers (liblilv-dev) that the host needs.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
 seconds="${1:-20}"
 runs="${2:-5}"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
-build="$root/build"
+build="$(kestrune_tree_folder release)"
 bundles="$build/KestruneNebulastride_artefacts/Release/LV2"
 renderer="$build/tools/render/kestrune-render"
 bench="$build/benchmarks/lv2-host/kestrune-lv2bench"
@@ -36,7 +38,7 @@ peers=(
 rate=48000
 block=256
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+kestrune_configure release > /dev/null
 cmake --build "$build" -j "$jobs" --target KestruneNebulastride_LV2 KestruneNebulastride_LV2_Description \
     kestrune-render kestrune-lv2bench > /dev/null \
     || { echo "compare-with-peers: the build failed (is liblilv-dev installed? scripts/install-deps.sh)" >&2; exit 1; }

@@ -9,8 +9,11 @@
 #   scripts/count-instructions.sh [RATE]
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-program="$root/build/benchmarks/kestrune-one-second"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
+program="$(kestrune_tree_folder release)/benchmarks/kestrune-one-second"
 rate="${1:-48000}"
 
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }

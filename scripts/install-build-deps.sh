@@ -5,6 +5,9 @@
 # Runs as root; a normal user is asked for sudo.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
+
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
 fi

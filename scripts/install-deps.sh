@@ -4,11 +4,14 @@
 # Runs as root; a normal user is asked for sudo.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
+
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
 fi
 
-bash "$(dirname "${BASH_SOURCE[0]}")/install-build-deps.sh"
+bash "$root/scripts/install-build-deps.sh"
 
 packages=(
     git ca-certificates
@@ -33,6 +36,9 @@ packages=(
     # AddressSanitizer and UBSan runtimes, and llvm-symbolizer for readable
     # stack traces in their reports
     clang libclang-rt-14-dev llvm
+    # The formatting check (scripts/format-sources.sh --check, ctest -L format):
+    # clang-format 14, whose settings .clang-format is measured against
+    clang-format-14
     # An independent reader of the renderer's WAV output (tests/tools): sox
     sox
     # An independent XML reader for the preset files the tests save
@@ -95,4 +101,4 @@ else
     echo "install-deps: this kernel runs no 32-bit program: LMMS (32-bit only) is left out"
 fi
 
-bash "$(dirname "${BASH_SOURCE[0]}")/install-windows-libraries.sh"
+bash "$root/scripts/install-windows-libraries.sh"

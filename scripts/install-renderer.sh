@@ -18,7 +18,9 @@
 # are made); the system's index of manual pages is then left alone.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
+
 build="${1:?usage: $0 BUILD_DIR}"
 
 if [ "$(id -u)" -eq 0 ]; then

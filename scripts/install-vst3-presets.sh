@@ -19,8 +19,11 @@
 # linger), along with the "Factory" bank folders of earlier installs.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-built="$root/build/vst3-presets"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$root/scripts/lib/build-trees.sh"
+kestrune_answer_help "$@"
+
+built="$(kestrune_tree_folder release)/vst3-presets"
 remove=false
 
 while (( $# > 0 )); do

@@ -8,8 +8,8 @@
 # does nothing for a target that already has both.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${KESTRUNE_JOBS:-$(nproc)}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+kestrune_answer_help "$@"
 
 targets=()
 for target in x86_64-w64-mingw32 i686-w64-mingw32; do

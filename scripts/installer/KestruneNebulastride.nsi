@@ -52,7 +52,11 @@ AllowSkipFiles off
 
 !define COMPANY "Kestrune DSP, LLC"
 !define PRODUCT "KestruneNebulastride"
-!define VERSION "1.0.0"
+; VERSION (MAJOR.MINOR.PATCH) is given by build-installer.sh, from the
+; repository's VERSION file.
+!ifndef VERSION
+    !error "VERSION is not defined: build the installer with scripts/installer/build-installer.sh"
+!endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRESETS "$APPDATA\${COMPANY}\${PRODUCT}\Presets"
 !define FACTORY "${PRESETS}\Factory"
@@ -69,7 +73,7 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
 ; A reinstall goes where the earlier install went, unless /D says otherwise.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
-VIProductVersion "1.0.0.0"
+VIProductVersion "${VERSION}.0"
 VIAddVersionKey "CompanyName" "${COMPANY}"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "FileDescription" "${PRODUCT} installer"

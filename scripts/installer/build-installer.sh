@@ -11,7 +11,8 @@
 # one.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
+kestrune_answer_help "$@"
 dist="$(realpath "${1:?the folder of the Windows binaries}")"
 outfile="$(realpath -m "${2:?the installer to write}")"
 factory="$dist/Factory"
@@ -45,4 +46,4 @@ list_macro()
     below_factory -type f -name '*.kpreset' | list_macro FOR_EACH_FACTORY_PRESET
 } > "$list"
 
-makensis -V2 -DDIST="$dist" -DOUTFILE="$outfile" "$root/scripts/installer/KestruneNebulastride.nsi"
+makensis -V2 -DVERSION="$(kestrune_version)" -DDIST="$dist" -DOUTFILE="$outfile" "$root/scripts/installer/KestruneNebulastride.nsi"

@@ -59,8 +59,16 @@ kestrune_artefacts()
         fi
     done
 
-    # The renderer's version is the plug-in's: "kestrune-render 1.0.0".
+    # The renderer's version is the plug-in's ("kestrune-render VERSION"),
+    # and must be the repository's: a build left from another version would
+    # make a package under the wrong number.
     kestrune_version="$("$kestrune_renderer" --version | awk '{ print $NF }')"
+    local expected
+    expected="$(head -n 1 "$root/VERSION")"
+    if [ "$kestrune_version" != "$expected" ]; then
+        echo "$(basename "$0"): $build was built as version $kestrune_version, but VERSION says $expected: build it again" >&2
+        exit 1
+    fi
 }
 
 # Strips binaries as Debian's packaging helpers do: no symbol table, no

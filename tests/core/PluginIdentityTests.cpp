@@ -1,4 +1,5 @@
 #include "core/KestruneNebulastride.h"
+#include "core/StateVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,21 @@ TEST (PluginIdentity, BuildSettingsGiveTheNamesAndCodes)
     EXPECT_STREQ (JucePlugin_Name, "KestruneNebulastride");
     EXPECT_STREQ (JucePlugin_Desc, "KNebulastr");
     EXPECT_STREQ (JucePlugin_Manufacturer, "Kestrune DSP, LLC");
-    EXPECT_STREQ (JucePlugin_VersionString, "1.0.0");
-    EXPECT_EQ (JucePlugin_VersionCode, 0x10000);
     EXPECT_STREQ (JUCE_STRINGIFY (JucePlugin_AAXIdentifier), "com.KestruneDSP.KestruneNebulastride");
     EXPECT_EQ (JucePlugin_PluginCode, 0x6E426C73); // "nBls": also the VST 2 unique id and the AAX product code
     EXPECT_EQ (JucePlugin_VSTUniqueID, JucePlugin_PluginCode);
     EXPECT_EQ (JucePlugin_IsSynth, 0);
     EXPECT_EQ (JucePlugin_WantsMidiInput, 0);
     EXPECT_EQ (JucePlugin_ProducesMidiOutput, 0);
+}
+
+TEST (PluginIdentity, TheVersionIsTheOneInTheVersionFileAndGivesTheVersionCode)
+{
+    const auto written = juce::File (KESTRUNE_VERSION_FILE).loadFileAsString().trim();
+    EXPECT_EQ (juce::String (JucePlugin_VersionString), written);
+
+    // One byte each for major, minor and patch: 1.2.3 would be 0x10203.
+    const auto version = kestrune::stateVersion::parse (written);
+    ASSERT_TRUE (version.has_value()) << written;
+    EXPECT_EQ (JucePlugin_VersionCode, (version->major << 16) | (version->minor << 8) | version->patch);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -106,7 +107,7 @@ TEST (StatePersistence, WritesTheElementInTheDocumentedOrder)
     EXPECT_EQ (names.joinIntoString (" "),
                "pluginVersion presetName Mix DelaySync DelayNote Delay_Ms DelayWarp Clear Feedback Density Width "
                "LowCut HighCut ModRate ModDepth Mode Reserved1 Reserved2 Reserved3 Reserved4 mixLock uiWidth uiHeight");
-    EXPECT_EQ (xml->getStringAttribute ("pluginVersion"), "1.0.0");
+    EXPECT_EQ (xml->getStringAttribute ("pluginVersion"), JucePlugin_VersionString);
     EXPECT_EQ (xml->getStringAttribute ("presetName"), "Default");
     EXPECT_EQ (xml->getStringAttribute ("mixLock"), "0");
     EXPECT_EQ (xml->getStringAttribute ("uiWidth"), "820");
@@ -339,5 +340,38 @@ TEST (StatePersistence, AProjectSavedWithANameXmlCannotHoldLoadsWithoutThoseChar
         KestruneNebulastride pasted;
         loadPresetFromText (pasted, blockText);
         EXPECT_EQ (pasted.getPresetName(), expected.presetName);
+    }
+}
+
+TEST (StatePersistence, AStateOfAnyVersionRestoresAsThisVersionsOwn)
+{
+    // The restore reads the version a state names, and no release so far has
+    // changed what an attribute means: a state from an older or a newer
+    // release, or one that names no version, restores all it holds.
+    KestruneNebulastride source;
+    configureEverything (source);
+    const auto expected = snapshotOf (source);
+    const auto state = saveState (source);
+    const auto element = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (element, nullptr);
+
+    const std::optional<juce::String> versions[] = { juce::String ("0.9.0"), juce::String (JucePlugin_VersionString),
+                                                     juce::String ("2.0.0"), juce::String ("not a version"),
+                                                     std::nullopt };
+
+    for (const auto& version : versions)
+    {
+        SCOPED_TRACE (version.value_or ("no pluginVersion").toStdString());
+        juce::XmlElement written (*element);
+        if (version.has_value())
+            written.setAttribute ("pluginVersion", *version);
+        else
+            written.removeAttribute ("pluginVersion");
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (written, block);
+        KestruneNebulastride restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (snapshotOf (restored), expected);
     }
 }

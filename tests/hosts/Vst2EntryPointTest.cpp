@@ -106,7 +106,7 @@ TEST_F (Vst2EntryPoint, IdentifiesItselfAsAStereoEffectWithAnEditorAndChunkState
 
     EXPECT_EQ (effect.magic, Vst2::kEffectMagic);
     EXPECT_EQ (effect.uniqueID, 0x6E426C73) << "'nBls'";
-    EXPECT_EQ (effect.version, 0x10000) << "1.0.0";
+    EXPECT_EQ (effect.version, KESTRUNE_VERSION_CODE) << KESTRUNE_VERSION;
     EXPECT_EQ (effect.numParams, 18);
     EXPECT_EQ (effect.numPrograms, 1) << "the wrapper reports one program for a plug-in with none";
     EXPECT_EQ (effect.numInputs, 2);

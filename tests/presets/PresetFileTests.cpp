@@ -138,7 +138,8 @@ TEST_F (PresetFileTest, TheClipboardTextOfTheDefaultsIsOneLine)
 {
     KestruneNebulastride processor;
     EXPECT_EQ (getPresetAsText (processor),
-               "<KestruneNebulastride pluginVersion=\"1.0.0\" presetName=\"Default\" Mix=\"0.5\" DelaySync=\"0.25\" "
+               juce::String ("<KestruneNebulastride pluginVersion=\"") + JucePlugin_VersionString
+                   + "\" presetName=\"Default\" Mix=\"0.5\" DelaySync=\"0.25\" "
                "DelayNote=\"0.2857142984867096\" Delay_Ms=\"0.5\" DelayWarp=\"0.0\" Clear=\"1.0\" Feedback=\"0.5\" "
                "Density=\"0.0\" Width=\"1.0\" LowCut=\"0.0\" HighCut=\"1.0\" ModRate=\"0.2738341093063354\" "
                "ModDepth=\"0.5\" Mode=\"0.0416666679084301\" Reserved1=\"0.0\" Reserved2=\"0.0\" Reserved3=\"0.0\" "

@@ -41,6 +41,10 @@ from PIL import Image
 
 PRODUCT = "KestruneNebulastride"
 COMPANY = "Kestrune DSP, LLC"
+# The release's version, from the repository's one place for it, and the
+# version code hosts read (one byte each for major, minor and patch).
+VERSION = (Path(__file__).resolve().parents[2] / "VERSION").read_text().splitlines()[0].strip()
+VERSION_CODE = hex(sum(int(part) << shift for part, shift in zip(VERSION.split("."), (16, 8, 0))))
 RELATIVE_TOLERANCE = 1e-5
 TAIL_SECONDS = 3
 ARGS = None
@@ -260,12 +264,12 @@ def reasons(standard_error):
 
 # What a VST 2 host reads of the plug-in, 32- or 64-bit.
 VST2_IDENTITY = {
-    "vst2.magic": "0x56737450", "vst2.uniqueID": "0x6e426c73", "vst2.version": "0x10000",
+    "vst2.magic": "0x56737450", "vst2.uniqueID": "0x6e426c73", "vst2.version": VERSION_CODE,
     "vst2.numParams": "18", "vst2.numPrograms": "1", "vst2.numInputs": "2", "vst2.numOutputs": "2",
     "vst2.hasEditor": "1", "vst2.canReplacing": "1", "vst2.programChunks": "1", "vst2.isSynth": "0",
     "vst2.effectName": PRODUCT, "vst2.productString": PRODUCT, "vst2.vendorString": COMPANY,
-    "vst2.vendorVersion": "0x10000", "vst2.category": "1", "vst2.vstVersion": "2400",
-    "name": PRODUCT, "manufacturer": COMPANY, "version": "1.0.0.0", "category": "Effect",
+    "vst2.vendorVersion": VERSION_CODE, "vst2.category": "1", "vst2.vstVersion": "2400",
+    "name": PRODUCT, "manufacturer": COMPANY, "version": f"{VERSION}.0", "category": "Effect",
     "isInstrument": "0", "acceptsMidi": "0", "producesMidi": "0", "hasEditor": "1",
     "numParameters": "18", "numPrograms": "1", "inputs": "2", "outputs": "2",
 }
@@ -395,7 +399,7 @@ class WindowsBuild(UnderWine):
         cls.vst3 = cls.dist / "VST3" / f"{PRODUCT}.vst3"
         cls.vst3_binary = cls.vst3 / "Contents" / "x86_64-win" / f"{PRODUCT}.vst3"
         cls.renderer = cls.dist / "kestrune-render.exe"
-        cls.installer = cls.dist / f"{PRODUCT}-1.0.0-setup.exe"
+        cls.installer = cls.dist / f"{PRODUCT}-{VERSION}-setup.exe"
 
     # --- The binaries as files -------------------------------------------------
 
@@ -427,9 +431,9 @@ class WindowsBuild(UnderWine):
                 self.assertEqual(values.get("resource.CompanyName"), COMPANY)
                 self.assertEqual(values.get("resource.ProductName"), PRODUCT)
                 self.assertEqual(values.get("resource.FileDescription"), PRODUCT)
-                self.assertEqual(values.get("resource.FileVersion"), "1.0.0")
-                self.assertEqual(values.get("resource.ProductVersion"), "1.0.0")
-                self.assertEqual(values.get("resource.fixedFileVersion"), "1.0.0.0")
+                self.assertEqual(values.get("resource.FileVersion"), VERSION)
+                self.assertEqual(values.get("resource.ProductVersion"), VERSION)
+                self.assertEqual(values.get("resource.fixedFileVersion"), f"{VERSION}.0")
 
     # --- What a Windows host reads ---------------------------------------------
 
@@ -441,7 +445,7 @@ class WindowsBuild(UnderWine):
     def test_identity_as_a_vst3_host_reads_it(self):
         values = identity(self.wine, self.host, self.vst3, self.vst3_binary)
         expected = {
-            "format": "VST3", "name": PRODUCT, "manufacturer": COMPANY, "version": "1.0.0",
+            "format": "VST3", "name": PRODUCT, "manufacturer": COMPANY, "version": VERSION,
             "isInstrument": "0", "hasEditor": "1", "inputs": "2", "outputs": "2",
             "acceptsMidi": "0", "producesMidi": "0",
             # The 18 parameters and the bypass that the VST3 wrapper adds for
