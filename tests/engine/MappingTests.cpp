@@ -45,7 +45,7 @@ TEST (Mapping, GainsAnglesAndFilterCoefficients)
     EXPECT_EQ (c.widthB.get(), 1.0f);
 
     engine.setReal (lowCutIndex, 10.0f);
-    EXPECT_NEAR (c.lowCut.get(), -0.998692f, 1e-6f);
+    EXPECT_NEAR (c.lowCutA.get(), -0.998692f, 1e-6f);
 
     engine.setReal (highCutIndex, 1000.0f);
     EXPECT_NEAR (c.highCut.get(), 1.0 - std::exp (-2.0 * 3.141592653589793 * 1000.0 / 48000.0), 1e-6);

@@ -218,7 +218,7 @@ TEST (Modes, ModeIndicesPastTheTableRunTheFallbackSagittarius)
     {
         auto engine = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
         engine.setNormalized (modeIndex, (float) choice / (float) modeChoiceRange);
-        EXPECT_GE (engine->getModeIndex(), numModes);
+        EXPECT_GE (engine->controls().getModeIndex(), numModes);
         const auto out = engine.process (noise, noise);
         EXPECT_EQ (out.left, expected.left);
         EXPECT_EQ (out.right, expected.right);
