@@ -8,7 +8,7 @@
     The mapping (engine/EngineControls.h) works them out from the parameters
     on whatever thread sets one, and keeps them as atomics
     (BlockCoefficientsOf<RelaxedAtomic>).  Once per block the frame reads them
-    all into plain floats (BlockCoefficients, snapshotOf below), and the
+    all into plain floats (readBlockCoefficients below), and the
     control step, the network and the output stage run on that one snapshot:
     a block never mixes values from before and after a change.  Either way a
     value has the one name it is given here, from the mapping that writes it
@@ -59,28 +59,29 @@ using OutputStageCoefficients = OutputStageCoefficientsOf<Plain>;
 using ControlTargets = ControlTargetsOf<Plain>;
 using BlockCoefficients = BlockCoefficientsOf<Plain>;
 
-static_assert (sizeof (BlockCoefficients) == 16 * sizeof (float), "snapshotOf copies every value: one added above goes there too");
+static_assert (sizeof (BlockCoefficients) == 16 * sizeof (float), "readBlockCoefficients copies every value: one added above goes there too");
 
-/** Every value as it is now. */
-inline BlockCoefficients snapshotOf (const BlockCoefficientsOf<RelaxedAtomic>& shared) noexcept
+/** Every value as it is now, each read once and written straight to where
+    the block step uses it: the control step's targets, the loops' gains in
+    the network, the output stage's set for this block. */
+inline void readBlockCoefficients (const BlockCoefficientsOf<RelaxedAtomic>& shared, ControlTargets& targets,
+                                   LoopCoefficients& loop, OutputStageCoefficients& stage) noexcept
 {
-    BlockCoefficients now;
-    now.feedbackLinear = shared.feedbackLinear;
-    now.feedbackSqrt = shared.feedbackSqrt;
-    now.feedbackAllpass = shared.feedbackAllpass;
-    now.rotationSine = shared.rotationSine;
-    now.rotationCosine = shared.rotationCosine;
-    now.rotationNegativeSine = shared.rotationNegativeSine;
-    now.lowCutA = shared.lowCutA;
-    now.lowCutB = shared.lowCutB;
-    now.lowCutC = shared.lowCutC;
-    now.highCut = shared.highCut;
-    now.widthA = shared.widthA;
-    now.widthB = shared.widthB;
-    now.depthTarget = shared.depthTarget;
-    now.warpTarget = shared.warpTarget;
-    now.delayTarget = shared.delayTarget;
-    now.lfoIncrement = shared.lfoIncrement;
-    return now;
+    loop.feedbackLinear = shared.feedbackLinear;
+    loop.feedbackSqrt = shared.feedbackSqrt;
+    loop.feedbackAllpass = shared.feedbackAllpass;
+    loop.rotationSine = shared.rotationSine;
+    loop.rotationCosine = shared.rotationCosine;
+    loop.rotationNegativeSine = shared.rotationNegativeSine;
+    stage.lowCutA = shared.lowCutA;
+    stage.lowCutB = shared.lowCutB;
+    stage.lowCutC = shared.lowCutC;
+    stage.highCut = shared.highCut;
+    stage.widthA = shared.widthA;
+    stage.widthB = shared.widthB;
+    targets.depthTarget = shared.depthTarget;
+    targets.warpTarget = shared.warpTarget;
+    targets.delayTarget = shared.delayTarget;
+    targets.lfoIncrement = shared.lfoIncrement;
 }
 } // namespace kestrune

@@ -24,7 +24,7 @@ namespace kestrune
     audio thread runs the frame; none allocates, locks or waits.  Several
     setters at once leave each coefficient with one of their values.  The
     audio thread alone calls followSampleRate and applyHostTempo, as part of
-    its callback, and reads blockCoefficients and pending.
+    its callback, and readBlockCoefficients and pending.
 */
 class EngineControls
 {
@@ -102,8 +102,12 @@ public:
         and hand the delay in use to the smoother. */
     void applyHostTempo (float beatsPerMinute) noexcept;
 
-    /** One snapshot of everything a block step runs with. */
-    BlockCoefficients blockCoefficients() const noexcept { return snapshotOf (shared); }
+    /** One snapshot of everything a block step runs with, read into where
+        it runs with them. */
+    void readBlockCoefficients (ControlTargets& targets, LoopCoefficients& loop, OutputStageCoefficients& stage) const noexcept
+    {
+        kestrune::readBlockCoefficients (shared, targets, loop, stage);
+    }
 
     /** The wet and dry gains, for one host call's per-sample step. */
     struct MixGains

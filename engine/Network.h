@@ -60,18 +60,33 @@ struct Network
         // Left and right side by side, sample by sample, so that the
         // filters take each sample's pair in one load.
         alignas (blockAlignment) float frames[blockLength][2] {};
-        // Those of the block step that handed the signals over.
-        OutputStageCoefficients coefficients;
+        // The stage of the signals held now runs on inUse, while the block
+        // step after reads its snapshot straight into incoming, which hold
+        // then puts in use (one copy of 24 bytes).
+        OutputStageCoefficients inUse, incoming;
 
-        void hold (const AudioBlock& left, const AudioBlock& right, const OutputStageCoefficients& stage) noexcept
+        /** Those of the block step that handed the signals over. */
+        const OutputStageCoefficients& coefficients() const noexcept { return inUse; }
+
+        /** Where the block step now running puts its own. */
+        OutputStageCoefficients& next() noexcept { return incoming; }
+
+        /** Takes a block step's signals, with the coefficients it put in next(). */
+        void hold (const AudioBlock& left, const AudioBlock& right) noexcept
         {
             for (int k = 0; k < blockLength; ++k)
             {
                 frames[k][0] = left.samples[k];
                 frames[k][1] = right.samples[k];
             }
-            coefficients = stage;
+            inUse = incoming;
             pending = true;
+        }
+
+        void hold (const AudioBlock& left, const AudioBlock& right, const OutputStageCoefficients& stage) noexcept
+        {
+            next() = stage;
+            hold (left, right);
         }
     } output;
 

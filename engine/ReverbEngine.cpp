@@ -121,21 +121,21 @@ void ReverbEngine::process (int modeIndex, const float* inL, const float* inR, f
     }
 }
 
-void ReverbEngine::runBlockStep (const ModeDefinition& mode) noexcept
+KESTRUNE_SCALAR_STEP void ReverbEngine::runBlockStep (const ModeDefinition& mode) noexcept
 {
     // The block's one read of the controls: a setter on another thread
     // changes the next block, never half of this one.
-    const auto now = engineControls.blockCoefficients();
+    ControlTargets targets;
+    engineControls.readBlockCoefficients (targets, network.loop, network.output.next());
 
-    controlStep.run (now, mode.numTaps, network);
-    network.loop = now;
+    controlStep.run (targets, mode.numTaps, network);
 
     mode.blockStep (network);
 
     // The block before's output stage ran with the reads; should a mode not
     // read, it runs now.  This block's waits, with this block's coefficients.
     network.kernels->runOutputStage (network);
-    network.output.hold (network.channelBlocks[0], network.channelBlocks[1], now);
+    network.output.hold (network.channelBlocks[0], network.channelBlocks[1]);
 
     network.lines.advance (mode.numLines);
 }

@@ -189,7 +189,7 @@ struct OutputFilters
 
     static OutputFilters start (const Network& net) noexcept
     {
-        const auto& c = net.output.coefficients;
+        const auto& c = net.output.coefficients();
         return { bothSides (c.lowCutA), bothSides (c.lowCutB), bothSides (c.lowCutC),
                  bothSides (c.highCut), bothSides (1.0f - c.highCut),
                  Pair { net.lowCutState[0], net.lowCutState[1], 0.0f, 0.0f },
@@ -217,7 +217,8 @@ struct OutputFilters
 
         // Width: +100 % keeps the channels, 0 % sums them, -100 % swaps them.
         auto& job = net.output;
-        const float widthA = job.coefficients.widthA, widthB = job.coefficients.widthB;
+        const auto& stage = job.coefficients();
+        const float widthA = stage.widthA, widthB = stage.widthB;
         for (int k = 0; k < blockLength; ++k)
         {
             const float left = filtered[k][0], right = filtered[k][1];
