@@ -1,8 +1,6 @@
 #include "engine/ControlStep.h"
 
 #include "engine/CoefficientFormulas.h"
-#include "engine/Network.h"
-
 
 namespace kestrune
 {
@@ -32,5 +30,4 @@ void ControlStep::snapDelayAndWarp (float delay, float warp) noexcept
     state.delay = delay;
     state.warp = warp;
 }
-
 } // namespace kestrune

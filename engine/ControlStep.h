@@ -4,9 +4,8 @@
 #include "engine/Network.h"
 
 #include <algorithm>
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
 
 // The control step's few values glide side by side but each on its own
 // terms; packing them into vectors costs GCC more shuffles than the

@@ -121,6 +121,8 @@ void ReverbEngine::process (int modeIndex, const float* inL, const float* inR, f
     }
 }
 
+// The control step is compiled in here, scalar (KESTRUNE_SCALAR_STEP,
+// engine/ControlStep.h).
 KESTRUNE_SCALAR_STEP void ReverbEngine::runBlockStep (const ModeDefinition& mode) noexcept
 {
     // The block's one read of the controls: a setter on another thread
