@@ -84,7 +84,7 @@ void KestruneNebulastride::reset()
     // Hosts call this from their own choice of thread; the clear itself runs
     // on the audio thread before the next block, never under a running network.
     notPreparing = false;
-    engine.requestClear();
+    engine.controls().requestClear();
     notPreparing = true;
 }
 
@@ -227,12 +227,12 @@ juce::String KestruneNebulastride::getParameterID (int index)
 
 float KestruneNebulastride::getParameter (int index)
 {
-    return isParameterIndex (index) ? engine.getNormalizedValue (index) : 0.0f;
+    return isParameterIndex (index) ? engine.controls().getNormalizedValue (index) : 0.0f;
 }
 
 float KestruneNebulastride::getParameterDefaultValue (int index)
 {
-    return isParameterIndex (index) ? engine.getSlot (index).defaultNormalized() : 0.0f;
+    return isParameterIndex (index) ? engine.controls().getSlot (index).defaultNormalized() : 0.0f;
 }
 
 void KestruneNebulastride::setParameter (int index, float newValue)
@@ -247,9 +247,9 @@ void KestruneNebulastride::setParameter (int index, float newValue)
     if (std::isfinite (newValue))
         newValue = juce::jlimit (0.0f, 1.0f, newValue);
 
-    if (std::isfinite (newValue) && ! (newValue == engine.getNormalizedValue (index)))
+    if (std::isfinite (newValue) && ! (newValue == engine.controls().getNormalizedValue (index)))
     {
-        engine.setParameter (index, newValue);
+        engine.controls().setParameter (index, newValue);
         sendChangeMessage();
     }
 
@@ -261,7 +261,7 @@ void KestruneNebulastride::pushDelayTimeIntoDelayMs()
 {
     // The host and the editor show the delay actually in use, and the host
     // records the change as a gesture on Delay_Ms.
-    const float normalized = toNormalized (delayMsIndex, engine.getDelayTimeMs());
+    const float normalized = toNormalized (delayMsIndex, engine.controls().getDelayTimeMs());
 
     if (gestures.mustDefer())
     {
@@ -324,7 +324,7 @@ const juce::String KestruneNebulastride::getParameterText (int index)
     if (! isParameterIndex (index))
         return {};
 
-    const float v = engine.getRealValue (index);
+    const float v = engine.controls().getRealValue (index);
 
     switch (parameterTable[index].display)
     {
@@ -333,7 +333,7 @@ const juce::String KestruneNebulastride::getParameterText (int index)
         case DisplayStyle::plain:
             return text::withDecimals (v, 1);
         case DisplayStyle::milliseconds:
-            return text::withDecimals (engine.getDisplayedDelayTimeMs(), 1) + " ms";
+            return text::withDecimals (engine.controls().getDisplayedDelayTimeMs(), 1) + " ms";
         case DisplayStyle::hertzTens:
             return text::hertzToTens (v);
         case DisplayStyle::hertzHundredths:
@@ -363,12 +363,12 @@ float KestruneNebulastride::getValueForText (int index, const juce::String& type
 
 float KestruneNebulastride::getRealValue (int index) const
 {
-    return isParameterIndex (index) ? engine.getRealValue (index) : 0.0f;
+    return isParameterIndex (index) ? engine.controls().getRealValue (index) : 0.0f;
 }
 
 float KestruneNebulastride::toNormalized (int index, float realValue) const
 {
-    return isParameterIndex (index) ? engine.getSlot (index).toNormalized (realValue) : 0.0f;
+    return isParameterIndex (index) ? engine.controls().getSlot (index).toNormalized (realValue) : 0.0f;
 }
 
 //==============================================================================
@@ -415,7 +415,7 @@ bool KestruneNebulastride::isPresetModified() const
         preset = presetSettings;
     }
 
-    const bool delayFollowsTempo = kestrune::syncKindOf (engine.getRealValue (delaySyncIndex)).followsTempo();
+    const bool delayFollowsTempo = kestrune::syncKindOf (engine.controls().getRealValue (delaySyncIndex)).followsTempo();
 
     for (int index = 0; index < numParameters; ++index)
     {
@@ -423,7 +423,7 @@ bool KestruneNebulastride::isPresetModified() const
                          && ! (index == mixIndex && mixLock)
                          && ! (index == delayMsIndex && delayFollowsTempo);
 
-        if (counts && engine.getNormalizedValue (index) != preset[(size_t) index])
+        if (counts && engine.controls().getNormalizedValue (index) != preset[(size_t) index])
             return true;
     }
 
@@ -432,5 +432,5 @@ bool KestruneNebulastride::isPresetModified() const
 
 void KestruneNebulastride::snapSmoothedDelayAndWarp()
 {
-    engine.requestSnapToTargets();
+    engine.controls().requestSnapToTargets();
 }

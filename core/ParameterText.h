@@ -24,7 +24,8 @@ const char* noteSuffix (float delaySyncValue);
 /** "1/64" .. "4/4" from the DelayNote value. */
 juce::String noteChoice (float value);
 
-/** The mode's name from the Mode value; 9 and above read "Gemini". */
+/** The mode's name from the Mode value; a choice past the table reads as
+    the first mode (choice 1). */
 juce::String modeChoice (float value);
 
 /** Reads a typed value in the units the parameter shows.  Everything but

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioBlock.h"
+#include "engine/BlockCoefficients.h"
 #include "engine/LineSet.h"
 
 namespace kestrune
@@ -9,8 +10,9 @@ struct NetworkKernels;
 
 /** The signal state every mode's network works on, once per block step.
 
-    The frame fills in the control values (LFO, depth, tap delays) and a
-    snapshot of the gains before it calls the mode's block step; the mode
+    The frame fills in the control values (LFO, depth, tap delays) and the
+    loops' coefficients of this block's snapshot before it calls the mode's
+    block step; the mode
     sets its modulation offsets, wires its lines with the building blocks of
     engine/NetworkShapes.h and leaves its left and right wet signals in
     channel blocks 0 and 1; the frame then hands them to the output stage
@@ -40,9 +42,8 @@ struct Network
     float tap[LineSet::numLines] {}; // tap delays, samples
     float modulation[LineSet::numLines] {};
 
-    // This block step's gains.
-    float feedbackLinear = 0.5f, feedbackSqrt = 0.70710678f, feedbackAllpass = 0.5f;
-    float rotationSine = 0.0f, rotationCosine = 1.0f, rotationNegativeSine = -0.0f;
+    // This block step's feedback gains and rotation.
+    LoopCoefficients loop;
 
     // A tiny offset of alternating sign added to the input keeps the loops
     // and filters out of the subnormal range once the input falls silent,
@@ -59,8 +60,18 @@ struct Network
         // Left and right side by side, sample by sample, so that the
         // filters take each sample's pair in one load.
         alignas (blockAlignment) float frames[blockLength][2] {};
-        float lowCutA = 0.0f, lowCutB = 1.0f, lowCutC = 0.0f, highCutG = 1.0f, widthA = 1.0f, widthB = 0.0f;
+        // The stage of the signals held now runs on inUse, while the block
+        // step after reads its snapshot straight into incoming, which hold
+        // then puts in use (one copy of 24 bytes).
+        OutputStageCoefficients inUse, incoming;
 
+        /** Those of the block step that handed the signals over. */
+        const OutputStageCoefficients& coefficients() const noexcept { return inUse; }
+
+        /** Where the block step now running puts its own. */
+        OutputStageCoefficients& next() noexcept { return incoming; }
+
+        /** Takes a block step's signals, with the coefficients it put in next(). */
         void hold (const AudioBlock& left, const AudioBlock& right) noexcept
         {
             for (int k = 0; k < blockLength; ++k)
@@ -68,6 +79,14 @@ struct Network
                 frames[k][0] = left.samples[k];
                 frames[k][1] = right.samples[k];
             }
+            inUse = incoming;
+            pending = true;
+        }
+
+        void hold (const AudioBlock& left, const AudioBlock& right, const OutputStageCoefficients& stage) noexcept
+        {
+            next() = stage;
+            hold (left, right);
         }
     } output;
 

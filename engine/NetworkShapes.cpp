@@ -21,10 +21,10 @@ void runEchoNetwork (Network& net, int numLines, float tapGain) noexcept
 {
     static constexpr int allLines[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
     const auto& k = *net.kernels;
-    const float outputGain = formulas::echoOutputGain (net.feedbackSqrt);
+    const float outputGain = formulas::echoOutputGain (net.loop.feedbackSqrt);
 
     k.injectInput (net);
-    k.feedLoopIntoLines (net, allLines, numLines, net.feedbackSqrt);
+    k.feedLoopIntoLines (net, allLines, numLines, net.loop.feedbackSqrt);
 
     // Written before read, so one sample is the shortest delay.
     k.readLines (net, numLines, 0xffffu);

@@ -7,26 +7,76 @@
 
 namespace kestrune
 {
-const ParameterInfo parameterTable[numParameters] = {
-    { "Mix",       0.0f,    100.0f,   50.0f,    Mapping::linear,    DisplayStyle::percent },
-    { "DelaySync", 0.0f,    syncChoiceRange,   1.0f,     Mapping::scaled,    DisplayStyle::syncChoice },
-    { "DelayNote", 0.0f,    noteChoiceRange,   2.0f,     Mapping::linear,    DisplayStyle::noteChoice },
-    { "Delay_Ms",  0.0f,    2000.0f,  300.0f,   Mapping::piecewise, DisplayStyle::milliseconds },
-    { "DelayWarp", 0.0f,    100.0f,   0.0f,     Mapping::linear,    DisplayStyle::percent },
-    { "Clear",     0.0f,    1.0f,     1.0f,     Mapping::scaled,    DisplayStyle::clearToggle },
-    { "Feedback",  0.0f,    100.0f,   50.0f,    Mapping::linear,    DisplayStyle::percent },
-    { "Density",   0.0f,    100.0f,   0.0f,     Mapping::linear,    DisplayStyle::percent },
-    { "Width",     -100.0f, 100.0f,   100.0f,   Mapping::linear,    DisplayStyle::percent },
-    { "LowCut",    10.0f,   2000.0f,  10.0f,    Mapping::linear,    DisplayStyle::hertzTens },
-    { "HighCut",   200.0f,  20000.0f, 20000.0f, Mapping::power,     DisplayStyle::hertzTens },
-    { "ModRate",   0.01f,   10.0f,    0.5f,     Mapping::power,     DisplayStyle::hertzHundredths },
-    { "ModDepth",  0.0f,    100.0f,   50.0f,    Mapping::linear,    DisplayStyle::percent },
-    { "Mode",      0.0f,    modeChoiceRange,   1.0f,     Mapping::scaled,    DisplayStyle::modeChoice },
-    { "Reserved1", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::plain },
-    { "Reserved2", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::percent },
-    { "Reserved3", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::plain },
-    { "Reserved4", 0.0f,    1.0f,     0.0f,     Mapping::scaled,    DisplayStyle::plain },
+namespace
+{
+// The first half of the host range covers 0..300 ms, where delays are set
+// most finely; the rest climbs to 2 s in coarser steps.
+constexpr Breakpoints delayMsBreakpoints {
+    { 300.0f, 600.0f, 900.0f, 1200.0f, 1500.0f },
+    { 0.5f, 0.76f, 0.82f, 0.88f, 0.94f },
 };
+
+constexpr bool followsRate = true;
+} // namespace
+
+// ModRate puts 2 Hz at the middle of the host range; HighCut's middle is
+// the middle of its range, so its curve is a straight line.
+constexpr ParameterInfo parameterTable[numParameters] = {
+    // identifier   minimum  maximum            default   mapping             display                        drives                    sample rate  middle    breakpoints
+    { "Mix",       0.0f,    100.0f,            50.0f,    Mapping::linear,    DisplayStyle::percent,         Drives::mixGains },
+    { "DelaySync", 0.0f,    syncChoiceRange,   1.0f,     Mapping::scaled,    DisplayStyle::syncChoice,      Drives::syncKind },
+    { "DelayNote", 0.0f,    noteChoiceRange,   2.0f,     Mapping::linear,    DisplayStyle::noteChoice,      Drives::noteValue },
+    { "Delay_Ms",  0.0f,    2000.0f,           300.0f,   Mapping::piecewise, DisplayStyle::milliseconds,    Drives::delayTime,        followsRate, 0.0f,     &delayMsBreakpoints },
+    { "DelayWarp", 0.0f,    100.0f,            0.0f,     Mapping::linear,    DisplayStyle::percent,         Drives::warpRatio },
+    { "Clear",     0.0f,    1.0f,              1.0f,     Mapping::scaled,    DisplayStyle::clearToggle,     Drives::clearRequest },
+    { "Feedback",  0.0f,    100.0f,            50.0f,    Mapping::linear,    DisplayStyle::percent,         Drives::loopGains },
+    { "Density",   0.0f,    100.0f,            0.0f,     Mapping::linear,    DisplayStyle::percent,         Drives::densityRotation },
+    { "Width",     -100.0f, 100.0f,            100.0f,   Mapping::linear,    DisplayStyle::percent,         Drives::widthGains },
+    { "LowCut",    10.0f,   2000.0f,           10.0f,    Mapping::linear,    DisplayStyle::hertzTens,       Drives::lowCut,           followsRate },
+    { "HighCut",   200.0f,  20000.0f,          20000.0f, Mapping::power,     DisplayStyle::hertzTens,       Drives::highCut,          followsRate, 10100.0f },
+    { "ModRate",   0.01f,   10.0f,             0.5f,     Mapping::power,     DisplayStyle::hertzHundredths, Drives::lfoRate,          followsRate, 2.0f },
+    { "ModDepth",  0.0f,    100.0f,            50.0f,    Mapping::linear,    DisplayStyle::percent,         Drives::modulationDepth,  followsRate },
+    { "Mode",      0.0f,    modeChoiceRange,   1.0f,     Mapping::scaled,    DisplayStyle::modeChoice,      Drives::mode },
+    { "Reserved1", 0.0f,    1.0f,              0.0f,     Mapping::scaled,    DisplayStyle::plain,           Drives::nothing },
+    { "Reserved2", 0.0f,    1.0f,              0.0f,     Mapping::scaled,    DisplayStyle::percent,         Drives::nothing },
+    { "Reserved3", 0.0f,    1.0f,              0.0f,     Mapping::scaled,    DisplayStyle::plain,           Drives::nothing },
+    { "Reserved4", 0.0f,    1.0f,              0.0f,     Mapping::scaled,    DisplayStyle::plain,           Drives::nothing },
+};
+
+namespace
+{
+/** Whether a row holds what its mapping needs: a power mapping a middle
+    inside the range, a piecewise one breakpoints climbing inside it. */
+constexpr bool hasItsShape (const ParameterInfo& row)
+{
+    if (row.mapping == Mapping::power)
+        return row.middle > row.minimum && row.middle < row.maximum;
+    if (row.mapping != Mapping::piecewise)
+        return true;
+    if (row.breakpoints == nullptr)
+        return false;
+
+    float real = row.minimum, normalized = 0.0f;
+    for (int i = 0; i < 5; ++i)
+    {
+        if (! (row.breakpoints->real[i] > real && row.breakpoints->normalized[i] > normalized))
+            return false;
+        real = row.breakpoints->real[i];
+        normalized = row.breakpoints->normalized[i];
+    }
+    return real < row.maximum && normalized < 1.0f;
+}
+
+constexpr bool everyRowHasItsShape()
+{
+    for (const auto& row : parameterTable)
+        if (! hasItsShape (row))
+            return false;
+    return true;
+}
+
+static_assert (everyRowHasItsShape(), "a power mapping needs its middle, a piecewise one its breakpoints");
+} // namespace
 
 void ParameterSlot::load (const ParameterInfo& info) noexcept
 {
@@ -38,22 +88,17 @@ void ParameterSlot::load (const ParameterInfo& info) noexcept
     normalized = -1.0f;
     exponent = 1.0f;
 
-    if (info.display == DisplayStyle::hertzHundredths && maximum > 0.01f)
-    {
-        // The exponent that puts 2 Hz at the middle of the host range.
-        exponent = std::log (0.5f) / std::log (1.99f / (maximum - 0.01f));
-    }
+    // The logarithms in single precision, as the exponent has always been
+    // worked out: ModRate's is 0.4296056.
+    if (mapping == Mapping::power)
+        exponent = std::log (0.5f) / std::log ((info.middle - minimum) / (maximum - minimum));
 
     if (mapping == Mapping::piecewise)
     {
-        // The first half of the host range covers 0..300 ms, where delays
-        // are set most finely; the rest climbs to 2 s in coarser steps.
-        const float realPoints[5] = { 300.0f, 600.0f, 900.0f, 1200.0f, 1500.0f };
-        const float normalizedPoints[5] = { 0.5f, 0.76f, 0.82f, 0.88f, 0.94f };
         for (int i = 0; i < 5; ++i)
         {
-            x[i] = realPoints[i];
-            y[i] = normalizedPoints[i];
+            x[i] = info.breakpoints->real[i];
+            y[i] = info.breakpoints->normalized[i];
         }
     }
 }

@@ -26,6 +26,36 @@ enum class DisplayStyle
     modeChoice    // the mode's name
 };
 
+/** What a parameter's value sets in the engine (engine/EngineControls.cpp
+    works each one out). */
+enum class Drives
+{
+    nothing,         // stored, saved and restored, and nothing more
+    mixGains,        // the wet and dry gains of the per-sample step
+    syncKind,        // the delay's sync kind, then the synced delay time
+    noteValue,       // the synced delay's note value, then its time
+    delayTime,       // the delay time in use and the delay target
+    warpRatio,       // the target ratio between neighbouring taps
+    clearRequest,    // a clear on every crossing of the middle
+    loopGains,       // the three feedback gains of the loops
+    densityRotation, // the rotation of every butterfly
+    widthGains,      // the output stage's width gains
+    lowCut,          // the output stage's low cut
+    highCut,         // the output stage's high cut
+    lfoRate,         // the LFO's phase step per block
+    modulationDepth, // the modulation depth target
+    mode             // the mode that runs, published with a clear
+};
+
+/** The breakpoints of a piecewise mapping, in ascending order: real value
+    real[i] sits at host value normalized[i]; the range's ends sit at 0 and
+    1. */
+struct Breakpoints
+{
+    float real[5];
+    float normalized[5];
+};
+
 /** One row of the parameter table: everything fixed about a parameter. */
 struct ParameterInfo
 {
@@ -33,6 +63,19 @@ struct ParameterInfo
     float minimum, maximum, defaultValue;
     Mapping mapping;
     DisplayStyle display;
+    Drives drives;
+
+    /** Whether what it drives depends on the sample rate, so that a new rate
+        works it out again. */
+    bool followsSampleRate = false;
+
+    /** A power mapping's real value at host value 0.5, which sets its
+        exponent: ln 0.5 / ln ((middle - min) / (max - min)).  The middle of
+        the range gives exponent 1. */
+    float middle = 0.0f;
+
+    /** A piecewise mapping's breakpoints. */
+    const Breakpoints* breakpoints = nullptr;
 };
 
 constexpr int numParameters = 18;
@@ -61,7 +104,8 @@ struct ParameterSlot
     float y[5] {}; // normalized breakpoints of the piecewise mapping
     float x[5] {}; // real breakpoints of the piecewise mapping
 
-    /** Loads range, default, mapping and breakpoints from a table row. */
+    /** Loads range, default, mapping, exponent and breakpoints from a table
+        row. */
     void load (const ParameterInfo&) noexcept;
 
     /** Normalized host value -> real value, unlimited. */

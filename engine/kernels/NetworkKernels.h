@@ -72,10 +72,10 @@ struct NetworkKernels
 
     /** The per-sample step over n samples from block position pos, in two
         halves: the input is gathered into the input blocks, and each output
-        is the wet block's sample times wet plus the gathered input times
-        dry.  Gathering comes first, so the host's buffers may be one. */
+        is the wet block's sample times wetGain plus the gathered input
+        times dryGain.  Gathering comes first, so the host's buffers may be one. */
     void (*captureInput) (Network&, int pos, const float* inL, const float* inR, int n) noexcept;
-    void (*mixOutput) (Network&, int pos, float* outL, float* outR, int n, float wet, float dry) noexcept;
+    void (*mixOutput) (Network&, int pos, float* outL, float* outR, int n, float wetGain, float dryGain) noexcept;
 };
 
 /** Whether this processor can run a vector unit. */

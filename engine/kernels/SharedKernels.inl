@@ -66,7 +66,7 @@ inline void storeVector (float* p, Vector v) noexcept
 template <int count>
 inline void butterflyOf (Network& net, const int* blocks) noexcept
 {
-    const float sine = net.rotationSine, cosine = net.rotationCosine, negativeSine = net.rotationNegativeSine;
+    const float sine = net.loop.rotationSine, cosine = net.loop.rotationCosine, negativeSine = net.loop.rotationNegativeSine;
 
     for (int chunk = 0; chunk < blockLength; chunk += vectorWidth)
     {
@@ -184,14 +184,14 @@ inline Frame loadFrame (const float* leftAndRight) noexcept
     whole block. */
 struct OutputFilters
 {
-    Pair lowCutA, lowCutB, lowCutC, highCutG, keep;
+    Pair lowCutA, lowCutB, lowCutC, highCut, keep;
     Pair low, high;
 
     static OutputFilters start (const Network& net) noexcept
     {
-        const auto& job = net.output;
-        return { bothSides (job.lowCutA), bothSides (job.lowCutB), bothSides (job.lowCutC),
-                 bothSides (job.highCutG), bothSides (1.0f - job.highCutG),
+        const auto& c = net.output.coefficients();
+        return { bothSides (c.lowCutA), bothSides (c.lowCutB), bothSides (c.lowCutC),
+                 bothSides (c.highCut), bothSides (1.0f - c.highCut),
                  Pair { net.lowCutState[0], net.lowCutState[1], 0.0f, 0.0f },
                  Pair { net.highCutState[0], net.highCutState[1], 0.0f, 0.0f } };
     }
@@ -203,7 +203,7 @@ struct OutputFilters
         const Pair in = __builtin_shufflevector (loadFrame (job.frames[k]), Frame {}, 0, 1, 2, 3);
         const Pair cut = lowCutB * in + low;
         low = lowCutC * in - lowCutA * cut;
-        high = keep * high + highCutG * cut;
+        high = keep * high + highCut * cut;
         __builtin_memcpy (filtered[k], &high, sizeof (high));
     }
 
@@ -217,13 +217,15 @@ struct OutputFilters
 
         // Width: +100 % keeps the channels, 0 % sums them, -100 % swaps them.
         auto& job = net.output;
+        const auto& stage = job.coefficients();
+        const float widthA = stage.widthA, widthB = stage.widthB;
         for (int k = 0; k < blockLength; ++k)
         {
             const float left = filtered[k][0], right = filtered[k][1];
-            const float scaledLeft = left * job.widthA;
-            const float scaledRight = right * job.widthA;
-            net.wet[0].samples[k] = right * job.widthB + scaledLeft;
-            net.wet[1].samples[k] = left * job.widthB + scaledRight;
+            const float scaledLeft = left * widthA;
+            const float scaledRight = right * widthA;
+            net.wet[0].samples[k] = right * widthB + scaledLeft;
+            net.wet[1].samples[k] = left * widthB + scaledRight;
         }
         job.pending = false;
     }
@@ -391,7 +393,7 @@ void captureInput (Network& net, int pos, const float* inL, const float* inR, in
     }
 }
 
-void mixOutput (Network& net, int pos, float* outL, float* outR, int n, float wet, float dry) noexcept
+void mixOutput (Network& net, int pos, float* outL, float* outR, int n, float wetGain, float dryGain) noexcept
 {
     // From the gathered input, not the host's buffer: that may be the output
     // too, and mono in and out may share one channel.  With one output
@@ -401,9 +403,9 @@ void mixOutput (Network& net, int pos, float* outL, float* outR, int n, float we
     const float* inL = net.input[0].samples + pos;
     const float* inR = net.input[1].samples + pos;
     for (int i = 0; i < n; ++i)
-        outL[i] = wetL[i] * wet + inL[i] * dry;
+        outL[i] = wetL[i] * wetGain + inL[i] * dryGain;
     for (int i = 0; i < n; ++i)
-        outR[i] = wetR[i] * wet + inR[i] * dry;
+        outR[i] = wetR[i] * wetGain + inR[i] * dryGain;
 }
 } // namespace
 

@@ -8,14 +8,17 @@
 // always decays (c stays below about 0.91).
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void andromedaBlockStep (Network& net) noexcept
 {
     shapes::setOpposedPairModulation (net);
     const auto& k = *net.kernels;
-    const float c = net.feedbackAllpass;
+    const float c = net.loop.feedbackAllpass;
 
     k.injectInput (net);
 
@@ -43,4 +46,13 @@ void andromedaBlockStep (Network& net) noexcept
     net.lineBlocks[0] = net.channelBlocks[0];
     net.lineBlocks[1] = net.channelBlocks[1];
 }
+} // namespace
+
+constexpr ModeDefinition andromedaMode {
+    "Andromeda", "Andromeda: long reverb/repeating echoes/long decay/slow attack", "andromeda.txt",
+    6,      // Mode choice 6, host value 6/24, for ever
+    16, 16, // taps, lines
+    { 8, 8 * 33, wholeSampleReads (8) }, // first echo: the delay stage and seven allpass stages
+    andromedaBlockStep,
+};
 } // namespace kestrune

@@ -7,8 +7,11 @@
 // A ~ sin and B ~ cos, (A + B) / sqrt(2) is the LFO shifted by 45 degrees.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void capricornBlockStep (Network& net) noexcept
 {
@@ -25,4 +28,13 @@ void capricornBlockStep (Network& net) noexcept
 
     shapes::runEchoNetwork (net, 8, 0.5f);
 }
+} // namespace
+
+constexpr ModeDefinition capricornMode {
+    "Capricorn", "Capricorn: single echoes, medium density", "capricorn.txt",
+    8,    // Mode choice 8, host value 8/24, for ever
+    8, 8, // taps, lines
+    { 1, 1, 4 * 0.5f * wholeSampleReads (1) }, // first echo: L + 1, the four even lines in phase
+    capricornBlockStep,
+};
 } // namespace kestrune

@@ -11,14 +11,17 @@
 // at the end, so the wet output holds only delayed sound.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void centaurusBlockStep (Network& net) noexcept
 {
     shapes::setQuarterPhaseModulation (net);
     const auto& k = *net.kernels;
-    const float c = net.feedbackAllpass;
+    const float c = net.loop.feedbackAllpass;
 
     k.injectInput (net);
     net.channelBlocks[2] = net.channelBlocks[0];
@@ -35,4 +38,13 @@ void centaurusBlockStep (Network& net) noexcept
 
     shapes::removeFeedThrough (net, c, 4);
 }
+} // namespace
+
+constexpr ModeDefinition centaurusMode {
+    "Centaurus", "Centaurus: repeating echoes that can become a longer reverb", "centaurus.txt",
+    3,      // Mode choice 3, host value 3/24, for ever
+    16, 16, // taps, lines
+    { 4, 4 * 33, wholeSampleReads (4) }, // first echo: four stages, each read behind its write
+    centaurusBlockStep,
+};
 } // namespace kestrune

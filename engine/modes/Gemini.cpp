@@ -12,8 +12,11 @@
 // filters act only on the wet output, so the repeats are not darkened.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void geminiBlockStep (Network& net) noexcept
 {
@@ -24,4 +27,13 @@ void geminiBlockStep (Network& net) noexcept
 
     shapes::runEchoNetwork (net, 16, 0.35355339f);
 }
+} // namespace
+
+constexpr ModeDefinition geminiMode {
+    "Gemini", "Gemini: single echoes, high density", "gemini.txt",
+    1,      // Mode choice 1, host value 1/24, for ever
+    16, 16, // taps, lines
+    { 1, 1, 8 * 0.35355339f * wholeSampleReads (1) }, // first echo: L + 1, the eight even lines in phase
+    geminiBlockStep,
+};
 } // namespace kestrune

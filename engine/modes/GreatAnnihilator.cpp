@@ -10,21 +10,24 @@
 // input channels 1 and 3.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void greatAnnihilatorBlockStep (Network& net) noexcept
 {
     shapes::setQuarterPhaseModulation (net);
     const auto& k = *net.kernels;
-    const float c = net.feedbackAllpass;
+    const float c = net.loop.feedbackAllpass;
 
     static constexpr int delayLines[4] = { 0, 4, 8, 12 };
 
     k.injectInput (net);
 
     // Channel k's line block 4k holds its loop output of the previous block.
-    k.feedLoopIntoLines (net, delayLines, 4, net.feedbackLinear);
+    k.feedLoopIntoLines (net, delayLines, 4, net.loop.feedbackLinear);
 
     // Read after the write, with at least 33 samples of delay: only a delay
     // longer than the line could reach the block just written.
@@ -43,4 +46,13 @@ void greatAnnihilatorBlockStep (Network& net) noexcept
     for (int channel = 0; channel < 4; ++channel)
         net.lineBlocks[delayLines[channel]] = net.channelBlocks[channel];
 }
+} // namespace
+
+constexpr ModeDefinition greatAnnihilatorMode {
+    "Great Annihilator", "Great Annihilator: repeating echoes, with HUGE reverb", "great-annihilator.txt",
+    5,      // Mode choice 5, host value 5/24, for ever
+    16, 16, // taps, lines
+    { 4, 4 * 33, wholeSampleReads (4) }, // first echo: the delay stage and three allpass stages
+    greatAnnihilatorBlockStep,
+};
 } // namespace kestrune

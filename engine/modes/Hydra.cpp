@@ -12,8 +12,11 @@
 // Each channel's two lines are modulated in opposite directions.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void hydraBlockStep (Network& net) noexcept
 {
@@ -33,7 +36,7 @@ void hydraBlockStep (Network& net) noexcept
 
     // Channel l's line block 2l holds its allpass output of the previous block:
     // the loop's return.
-    k.feedLoopIntoLines (net, delayLines, 8, net.feedbackSqrt);
+    k.feedLoopIntoLines (net, delayLines, 8, net.loop.feedbackSqrt);
 
     // Even lines were just written (one sample at least); the odd lines are
     // read before their write.
@@ -43,9 +46,18 @@ void hydraBlockStep (Network& net) noexcept
     for (int channel = 0; channel < 8; ++channel)
         net.channelBlocks[channel] = net.lineBlocks[delayLines[channel]];
 
-    k.runAllpassStage (net, allpassLines, 8, net.feedbackAllpass);
+    k.runAllpassStage (net, allpassLines, 8, net.loop.feedbackAllpass);
 
     for (int channel = 0; channel < 8; ++channel)
         net.lineBlocks[delayLines[channel]] = net.channelBlocks[channel];
 }
+} // namespace
+
+constexpr ModeDefinition hydraMode {
+    "Hydra", "Hydra: double echoes/long decay", "hydra.txt",
+    2,      // Mode choice 2, host value 2/24, for ever
+    16, 16, // taps, lines
+    { 2, 34, wholeSampleReads (2) }, // first echo: an even line, then an odd one read behind its write
+    hydraBlockStep,
+};
 } // namespace kestrune

@@ -7,8 +7,11 @@
 // phases a quarter cycle apart.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void lyraBlockStep (Network& net) noexcept
 {
@@ -20,4 +23,13 @@ void lyraBlockStep (Network& net) noexcept
 
     shapes::runEchoNetwork (net, 4, 0.70710677f);
 }
+} // namespace
+
+constexpr ModeDefinition lyraMode {
+    "Lyra", "Lyra: single echoes, low density", "lyra.txt",
+    7,    // Mode choice 7, host value 7/24, for ever
+    4, 4, // taps, lines
+    { 1, 1, 2 * 0.70710677f * wholeSampleReads (1) }, // first echo: L + 1, the two even lines in phase
+    lyraBlockStep,
+};
 } // namespace kestrune

@@ -10,14 +10,17 @@
 // mode index the dispatch does not know.
 
 #include "engine/NetworkShapes.h"
+#include "engine/modes/ModeTable.h"
 
 namespace kestrune
+{
+namespace
 {
 void sagittariusBlockStep (Network& net) noexcept
 {
     shapes::setOpposedPairModulation (net);
     const auto& k = *net.kernels;
-    const float c = net.feedbackAllpass;
+    const float c = net.loop.feedbackAllpass;
 
     k.injectInput (net);
     k.readLines (net, 16, 0);
@@ -30,4 +33,14 @@ void sagittariusBlockStep (Network& net) noexcept
 
     shapes::removeFeedThrough (net, c, 8);
 }
+} // namespace
+
+constexpr ModeDefinition sagittariusMode {
+    "Sagittarius", "Sagittarius: long reverb/repeating echoes/slow attack", "sagittarius.txt",
+    4,      // Mode choice 4, host value 4/24, for ever
+    16, 16, // taps, lines
+    { 8, 8 * 33, wholeSampleReads (8) }, // first echo: eight stages, each read behind its write
+    sagittariusBlockStep,
+    "Sagittarius: long reverb/repeating echoes", // the fallback
+};
 } // namespace kestrune

@@ -157,7 +157,7 @@ TEST (DeferredGestures, APushOffTheMessageThreadSetsTheEngineAtOnceAndGesturesFr
             float delayOnThatThread = 0.0f;
             std::thread hostThread ([&, act = action] {
                 act (*processor);
-                delayOnThatThread = processor->getEngine().getDelayTimeMs();
+                delayOnThatThread = processor->getEngine().controls().getDelayTimeMs();
             });
             hostThread.join();
 

@@ -1,5 +1,7 @@
 #include "support/ProcessorHarness.h"
 
+#include "engine/modes/ModeTable.h"
+
 #include <gtest/gtest.h>
 
 using namespace kestrune;
@@ -58,12 +60,12 @@ TEST (Parameters, MappingsBothWays)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (processor.getParameterName (c.index) + " " + juce::String (c.normalized));
-        const auto& slot = processor.getEngine().getSlot (c.index);
+        const auto& slot = processor.getEngine().controls().getSlot (c.index);
         EXPECT_NEAR (slot.toReal (c.normalized), c.real, c.tolerance);
         EXPECT_NEAR (processor.toNormalized (c.index, c.real), c.normalized, 1e-6);
     }
 
-    EXPECT_NEAR (processor.getEngine().getSlot (modRateIndex).exponent, 0.4296056f, 1e-6);
+    EXPECT_NEAR (processor.getEngine().controls().getSlot (modRateIndex).exponent, 0.4296056f, 1e-6);
     // Real values are limited to the range before normalizing.
     EXPECT_EQ (processor.toNormalized (mixIndex, 250.0f), 1.0f);
     EXPECT_EQ (processor.toNormalized (widthIndex, -300.0f), 0.0f);
@@ -80,7 +82,9 @@ TEST (Parameters, ChoiceAndFrequencyTexts)
         { lowCutIndex, processor.toNormalized (lowCutIndex, 35.0f), "40 Hz" },
         { highCutIndex, 0.5f, "10100 Hz" },
         { modeIndex, 2.0f / 24.0f, "Hydra" }, { modeIndex, 5.0f / 24.0f, "Great Annihilator" },
-        { modeIndex, 8.0f / 24.0f, "Capricorn" }, { modeIndex, 9.0f / 24.0f, "Gemini" }, { modeIndex, 0.0f, "Gemini" },
+        { modeIndex, 8.0f / 24.0f, "Capricorn" }, { modeIndex, 0.0f, "Gemini" },
+        // The first choice past the table reads as the first mode, however many there are.
+        { modeIndex, (float) (numModes + 1) / (float) modeChoiceRange, modeTable[0].name },
         { clearIndex, 0.0f, "ClearedAgain " }, { clearIndex, 1.0f, "Cleared" },
         { modRateIndex, 1.0f, "10.00 Hz" }, { widthIndex, 0.0f, "-100.0 %" },
     };

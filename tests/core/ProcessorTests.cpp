@@ -229,10 +229,10 @@ TEST (Processor, ClearClearsOnEveryCrossingOfTheMiddle)
 {
     KestruneNebulastride processor; // construction applied Clear = 1 once
     const auto& engine = processor.getEngine();
-    const auto start = engine.getClearRequestCount();
+    const auto start = engine.controls().getClearRequestCount();
     for (float v : { 1.0f, 1.0f, 0.0f, 0.0f, 1.0f })
         processor.setParameter (clearIndex, v);
-    EXPECT_EQ (engine.getClearRequestCount() - start, 2u);
+    EXPECT_EQ (engine.controls().getClearRequestCount() - start, 2u);
     EXPECT_EQ (processor.getParameterText (clearIndex), "Cleared");
 }
 

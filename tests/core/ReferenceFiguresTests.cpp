@@ -61,7 +61,7 @@ double smoothingAfter (std::initializer_list<int> rates, bool lfo)
 double realValueAt (int index, float normalized)
 {
     KestruneNebulastride processor;
-    return processor.getEngine().getSlot (index).toReal (normalized);
+    return processor.getEngine().controls().getSlot (index).toReal (normalized);
 }
 
 double fromFreshProcessor (const std::function<double (KestruneNebulastride&)>& read)
@@ -71,7 +71,7 @@ double fromFreshProcessor (const std::function<double (KestruneNebulastride&)>& 
 }
 
 /** A coefficient after one parameter is set by its real value. */
-double coefficientAfter (int index, float realValue, const std::function<float (const ReverbEngine::Coefficients&)>& read)
+double coefficientAfter (int index, float realValue, const std::function<float (const EngineControls::Coefficients&)>& read)
 {
     KestruneNebulastride processor;
     setReal (processor, index, realValue);
@@ -87,7 +87,7 @@ double syncedDelayMs (float syncNormalized, int note, double bpm)
     processor->setPlayHead (&playHead);
     processStereo (*processor, std::vector<float> (32), std::vector<float> (32));
     processor->setPlayHead (nullptr);
-    return processor->getEngine().getDelayTimeMs();
+    return processor->getEngine().controls().getDelayTimeMs();
 }
 
 /** The first echo of a left impulse before the output stage: without
@@ -126,7 +126,7 @@ const Figure figures[] = {
       [] { return coefficientAfter (modRateIndex, 0.5f, [] (auto& c) { return (float) c.lfoIncrement.get(); }); } },
 
     // Parameter mappings.
-    { "ModRate exponent", "0.4296056", [] { return fromFreshProcessor ([] (auto& p) { return p.getEngine().getSlot (modRateIndex).exponent; }); } },
+    { "ModRate exponent", "0.4296056", [] { return fromFreshProcessor ([] (auto& p) { return p.getEngine().controls().getSlot (modRateIndex).exponent; }); } },
     { "ModRate default, normalized", "0.2738341", [] { return fromFreshProcessor ([] (auto& p) { return p.getParameterDefaultValue (modRateIndex); }); } },
     { "ModRate at normalized 0.5, Hz", "2.0", [] { return realValueAt (modRateIndex, 0.5f); } },
     { "HighCut at normalized 0.5, Hz", "10100", [] { return realValueAt (highCutIndex, 0.5f); } },
@@ -147,7 +147,7 @@ const Figure figures[] = {
       [] { return coefficientAfter (feedbackIndex, 100.0f, [] (auto& c) { return formulas::echoOutputGain (c.feedbackSqrt.get()); }); } },
     { "low cut C at 10 Hz, 48 kHz", "1527.89", [] { return formulas::lowCutScale (10.0f, 48000.0f); } },
     { "low cut k at 10 Hz, 48 kHz", "-0.998692",
-      [] { return coefficientAfter (lowCutIndex, 10.0f, [] (auto& c) { return c.lowCut.get(); }); } },
+      [] { return coefficientAfter (lowCutIndex, 10.0f, [] (auto& c) { return c.lowCutA.get(); }); } },
     { "warp ratio at DelayWarp 100 %", "0.6465",
       [] { return coefficientAfter (delayWarpIndex, 100.0f, [] (auto& c) { return c.warpTarget.get(); }); } },
     { "modulation depth at ModDepth 50 %, 96 kHz", "250",

@@ -181,13 +181,13 @@ TEST (StatePersistence, ASyncedStateHoldsItsSavedTimeUntilTheTempoStepSeesTheNew
     auto restored = makePreparedProcessor();
     setReal (*restored, delayMsIndex, 50.0f);
     restored->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_FLOAT_EQ (restored->getEngine().getDelayTimeMs(), 500.0f);
+    EXPECT_FLOAT_EQ (restored->getEngine().controls().getDelayTimeMs(), 500.0f);
     EXPECT_EQ (restored->getParameter (delayMsIndex), saved->getParameter (delayMsIndex));
 
     TempoPlayHead at90 (90.0);
     restored->setPlayHead (&at90);
     processStereo (*restored, std::vector<float> (64), std::vector<float> (64));
-    EXPECT_NEAR (restored->getEngine().getDelayTimeMs(), 666.667f, 0.01f);
+    EXPECT_NEAR (restored->getEngine().controls().getDelayTimeMs(), 666.667f, 0.01f);
     EXPECT_EQ (restored->getParameter (delayMsIndex), saved->getParameter (delayMsIndex));
     restored->setPlayHead (nullptr);
 }

@@ -25,7 +25,7 @@ void runOneBlock (KestruneNebulastride& processor)
     processStereo (processor, silence, silence, 64);
 }
 
-float delayTime (KestruneNebulastride& processor) { return processor.getEngine().getDelayTimeMs(); }
+float delayTime (KestruneNebulastride& processor) { return processor.getEngine().controls().getDelayTimeMs(); }
 } // namespace
 
 TEST (TempoSync, NoteAtTheHostTempoIsPushedIntoDelayMsAsAGesture)

@@ -1,5 +1,6 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/HintTexts.h"
+#include "engine/modes/ModeTable.h"
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -82,10 +83,11 @@ TEST (EditorHints, ModeDescriptionsByIndex)
                                      "Great Annihilator: repeating echoes, with HUGE reverb",
                                      "Andromeda: long reverb/repeating echoes/long decay/slow attack",
                                      "Lyra: single echoes, low density",
-                                     "Capricorn: single echoes, medium density",
-                                     "Sagittarius: long reverb/repeating echoes" };
-    for (int m = 0; m < 9; ++m)
+                                     "Capricorn: single echoes, medium density" };
+    for (int m = 0; m < 8; ++m)
         EXPECT_EQ (hints::modeDescription (m), expected[m]) << m;
+    // Every index past the table, however many modes it has, runs the fallback.
+    EXPECT_EQ (hints::modeDescription (numModes), "Sagittarius: long reverb/repeating echoes");
 }
 
 TEST (EditorHints, MovingBetweenKnobsChangesTheKeyAndText)

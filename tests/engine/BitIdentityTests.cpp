@@ -269,15 +269,25 @@ INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity, ::testing::Val
 // Settled taps are worked out once and kept, so each input of their chain
 // must bring them up to date on its own: the delay, the warp, the depth, and
 // how many taps the mode uses.  At DelayWarp 0 the ratio between taps is 1
-// for every number of taps, so only that number tells Capricorn's eight
-// taps, worked out at a new delay, from Gemini's sixteen.  The depth cannot
+// for every number of taps, so only that number tells a mode of eight
+// taps, worked out at a new delay, from one of sixteen.  The depth cannot
 // be snapped: it starts at 0, where it is settled, and glides last.
 TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
 {
-    const int capricorn = 7, gemini = 0;
+    // The first mode of the table with this many taps.
+    const auto modeWithTaps = [] (int numTaps)
+    {
+        int mode = 0;
+        while (mode < numModes && modeTable[mode].numTaps != numTaps)
+            ++mode;
+        return mode;
+    };
+    const int eightTaps = modeWithTaps (8), sixteenTaps = modeWithTaps (16);
+    ASSERT_LT (eightTaps, numModes);
+    ASSERT_LT (sixteenTaps, numModes);
     const std::pair<int, float> changes[] = {
-        { delayMsIndex, 0.12f },  { delayWarpIndex, 0.0f },  { modeIndex, modeHostValue (capricorn) },
-        { delayMsIndex, 0.02f },  { modeIndex, modeHostValue (gemini) }, { delayWarpIndex, 0.9f },
+        { delayMsIndex, 0.12f },  { delayWarpIndex, 0.0f },  { modeIndex, modeHostValue (eightTaps) },
+        { delayMsIndex, 0.02f },  { modeIndex, modeHostValue (sixteenTaps) }, { delayWarpIndex, 0.9f },
         { modDepthIndex, 1.0f }, // the later taps, shortened by the warp, sit on the depth
     };
     const int stretch = 3000;
@@ -299,7 +309,7 @@ TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
             fast.settle();
             plain.engine->snapSmoothedToTargets();
         };
-        for (const auto& setting : scenarioFor (gemini, true))
+        for (const auto& setting : scenarioFor (sixteenTaps, true))
             change (setting.index, setting.index == modDepthIndex ? 0.0f : setting.hostValue);
 
         auto fastLeft = signal (length, 48000, 3), fastRight = signal (length, 48000, 4);

@@ -70,9 +70,9 @@ TEST_P (BuildingBlocks, RotationPreservesEnergyAtEveryAngle)
     for (float degrees : { 0.0f, 10.0f, 22.5f, 45.0f })
     {
         const double angle = degrees * 3.141592653589793 / 180.0;
-        net->rotationSine = (float) std::sin (angle);
-        net->rotationCosine = (float) std::cos (angle);
-        net->rotationNegativeSine = -net->rotationSine;
+        net->loop.rotationSine = (float) std::sin (angle);
+        net->loop.rotationCosine = (float) std::cos (angle);
+        net->loop.rotationNegativeSine = -net->loop.rotationSine;
 
         double before = 0;
         for (int k = 0; k < blockLength; ++k)
@@ -103,9 +103,9 @@ TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEveryt
     const auto outputOf = [&net] (const AudioBlock& left, float a, float b, float c, float g, bool withReads)
     {
         auto& job = net->output;
-        job.hold (left, AudioBlock {});
-        job.lowCutA = a, job.lowCutB = b, job.lowCutC = c, job.highCutG = g, job.widthA = 1.0f, job.widthB = 0.0f;
-        job.pending = true;
+        OutputStageCoefficients stage;
+        stage.lowCutA = a, stage.lowCutB = b, stage.lowCutC = c, stage.highCut = g, stage.widthA = 1.0f, stage.widthB = 0.0f;
+        job.hold (left, AudioBlock {}, stage);
         if (withReads)
             net->kernels->readLines (*net, 16, 0);
         else

@@ -31,7 +31,7 @@ TEST (Gemini, SingleEchoOfTheEightCoherentLinesAtTheDelayPlusOne)
     h = 1.0 - 0.99 * 0.99;
     for (size_t n = echo + 1; n < length; ++n, h *= -0.99)
         network[n] = 8 * 0.35355339 * h;
-    const auto expected = throughOutputStage (network, c.lowCut, c.highCut);
+    const auto expected = throughOutputStage (network, c.lowCutA, c.highCut);
 
     EXPECT_NEAR (network[echo], 2.80, 0.005);
     EXPECT_NEAR (network[echo + 1] / 8 / 0.35355339, 0.0199, 1e-4);

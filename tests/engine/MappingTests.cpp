@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace kestrune;
 using namespace kestrune::testing;
@@ -45,7 +46,7 @@ TEST (Mapping, GainsAnglesAndFilterCoefficients)
     EXPECT_EQ (c.widthB.get(), 1.0f);
 
     engine.setReal (lowCutIndex, 10.0f);
-    EXPECT_NEAR (c.lowCut.get(), -0.998692f, 1e-6f);
+    EXPECT_NEAR (c.lowCutA.get(), -0.998692f, 1e-6f);
 
     engine.setReal (highCutIndex, 1000.0f);
     EXPECT_NEAR (c.highCut.get(), 1.0 - std::exp (-2.0 * 3.141592653589793 * 1000.0 / 48000.0), 1e-6);
@@ -74,6 +75,31 @@ TEST (Mapping, RateDependentCoefficientsFollowTheSampleRate)
         EXPECT_NEAR (inside.coefficients.lfoIncrement.get(), 0.5 * 256.0 / (c.rate / 32.0) * 16777216.0, 1.0);
         EXPECT_NEAR (inside.coefficients.depthTarget.get(), c.depthTargetAt50, 1e-3f);
         EXPECT_FLOAT_EQ (inside.coefficients.delayTarget.get(), 300.0f * (float) c.rate / 1000.0f);
+    }
+}
+
+// A value set before the host settles on its rate (a state restored before
+// prepare) must drive exactly what the same value set afterwards drives:
+// each row that says it follows the sample rate is worked out again.  Every
+// row is tried, so a row that leaves the fact out shows here.
+TEST (Mapping, EveryValueSetBeforeARateChangeDrivesWhatItWouldAfterIt)
+{
+    for (int index = 0; index < numParameters; ++index)
+    {
+        SCOPED_TRACE (parameterTable[index].identifier);
+        auto before = std::make_unique<ReverbEngine>(), after = std::make_unique<ReverbEngine>();
+        before->setParameter (index, 0.3f);
+        before->setSampleRate (96000);
+        after->setSampleRate (96000);
+        after->setParameter (index, 0.3f);
+
+        const auto& b = before->inspect().coefficients;
+        const auto& a = after->inspect().coefficients;
+        EXPECT_EQ (b.lowCutA.get(), a.lowCutA.get());
+        EXPECT_EQ (b.highCut.get(), a.highCut.get());
+        EXPECT_EQ (b.lfoIncrement.get(), a.lfoIncrement.get());
+        EXPECT_EQ (b.depthTarget.get(), a.depthTarget.get());
+        EXPECT_EQ (b.delayTarget.get(), a.delayTarget.get());
     }
 }
 

@@ -24,49 +24,23 @@ const int gemini = modeIndexNamed ("Gemini"), hydra = modeIndexNamed ("Hydra"),
           greatAnnihilator = modeIndexNamed ("Great Annihilator"), andromeda = modeIndexNamed ("Andromeda"),
           lyra = modeIndexNamed ("Lyra"), capricorn = modeIndexNamed ("Capricorn");
 
-struct FirstEcho
-{
-    int mode;
-    int delay;    // input to output, block latency included
-    float height; // before the output stage
-};
-
-const FirstEcho firstEchoes[] = {
-    { gemini, L + 1 + blockLatency, 8 * 0.35355339f * 0.99f },
-    { lyra, L + 1 + blockLatency, 2 * 0.70710677f * 0.99f },
-    { capricorn, L + 1 + blockLatency, 4 * 0.5f * 0.99f },
-    { hydra, 2 * L + 34 + blockLatency, 0.99f * 0.99f },
-    { centaurus, 4 * (L + 33) + blockLatency, std::pow (0.99f, 4.0f) },
-    { greatAnnihilator, 4 * (L + 33) + blockLatency, std::pow (0.99f, 4.0f) },
-    { sagittarius, 8 * (L + 33) + blockLatency, std::pow (0.99f, 8.0f) },
-    { andromeda, 8 * (L + 33) + blockLatency, std::pow (0.99f, 8.0f) },
-};
-
-const FirstEcho* firstEchoOf (int mode)
-{
-    for (const auto& echo : firstEchoes)
-        if (echo.mode == mode)
-            return &echo;
-    return nullptr;
-}
-
 // Every mode of the table runs through these.
 class EveryMode : public ::testing::TestWithParam<int> {};
 } // namespace
 
 TEST_P (EveryMode, FirstEchoAtItsDelayAndHeightWithoutFeedback)
 {
-    const auto* found = firstEchoOf (GetParam());
-    ASSERT_NE (found, nullptr) << "no first-echo expectation for " << modeTable[GetParam()].name;
-    const auto echo = *found;
-    auto engine = makeNetwork (echo.mode, 0.0f, 0.0f, 0.0f, delayMs);
-    const auto response = impulseResponse (engine, true, (size_t) (impulseAt + echo.delay + 200));
+    // What the mode's row says its first echo is, with every tap at L.
+    const auto& echo = modeTable[GetParam()].firstEcho;
+    const int delay = echo.lineDelays * L + echo.extraSamples + blockLatency; // input to output
+    auto engine = makeNetwork (GetParam(), 0.0f, 0.0f, 0.0f, delayMs);
+    const auto response = impulseResponse (engine, true, (size_t) (impulseAt + delay + 200));
     const float highCut = engine->inspect().coefficients.highCut;
 
     // Only traces scaled by the 1e-7 feedback come before the echo.
-    EXPECT_EQ (firstIndexAbove (response.left, 1e-5f), (size_t) (impulseAt + echo.delay));
+    EXPECT_EQ (firstIndexAbove (response.left, 1e-5f), (size_t) (impulseAt + delay));
     // The output stage's high cut passes a first sample with gain g.
-    EXPECT_NEAR (response.left[(size_t) (impulseAt + echo.delay)], highCut * echo.height, 2e-4);
+    EXPECT_NEAR (response.left[(size_t) (impulseAt + delay)], highCut * echo.height, 2e-4);
 }
 
 TEST_P (EveryMode, DensityZeroKeepsTheChannelsApartAndFullDensityMixesThem)
@@ -93,7 +67,7 @@ TEST_P (EveryMode, DensityZeroKeepsTheChannelsApartAndFullDensityMixesThem)
 TEST_P (EveryMode, ChangingToTheModeStartsFromSilence)
 {
     const auto mode = GetParam();
-    auto engine = makeNetwork (mode == gemini ? lyra : gemini, 90.0f, 50.0f, 0.0f, delayMs);
+    auto engine = makeNetwork ((mode + 1) % numModes, 90.0f, 50.0f, 0.0f, delayMs);
     std::vector<float> burst (4000, 0.0f), silence (4000, 0.0f);
     for (size_t i = 0; i < 500; ++i)
         burst[i] = std::sin ((float) i * 0.05f) * 0.5f;
@@ -115,9 +89,12 @@ INSTANTIATE_TEST_SUITE_P (Modes, EveryMode, ::testing::Range (0, numModes), mode
 
 TEST (Modes, LinesOutsideTheSmallEchoNetworksStaySilent)
 {
-    for (auto [mode, usedLines] : { std::pair { lyra, 4 }, std::pair { capricorn, 8 } })
+    for (int mode = 0; mode < numModes; ++mode)
     {
-        SCOPED_TRACE (usedLines);
+        const int usedLines = modeTable[mode].numLines;
+        if (usedLines == LineSet::numLines)
+            continue;
+        SCOPED_TRACE (modeTable[mode].name);
         auto engine = makeNetwork (mode, 80.0f, 100.0f, 50.0f, delayMs);
         engine.setReal (modDepthIndex, 60.0f);
         const auto noise = whiteNoise (20000, 3);
@@ -218,7 +195,7 @@ TEST (Modes, ModeIndicesPastTheTableRunTheFallbackSagittarius)
     {
         auto engine = makeNetwork (sagittarius, 60.0f, 40.0f, 10.0f, delayMs);
         engine.setNormalized (modeIndex, (float) choice / (float) modeChoiceRange);
-        EXPECT_GE (engine->getModeIndex(), numModes);
+        EXPECT_GE (engine->controls().getModeIndex(), numModes);
         const auto out = engine.process (noise, noise);
         EXPECT_EQ (out.left, expected.left);
         EXPECT_EQ (out.right, expected.right);

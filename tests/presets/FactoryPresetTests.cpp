@@ -191,7 +191,7 @@ TEST (FactoryPresets, RhythmicDelaysAreSyncedToTheTempo)
             processor->setPlayHead (&playHead);
             processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
             loadPresetFile (*processor, file);
-            delayAt[t] = processor->getEngine().getDelayTimeMs();
+            delayAt[t] = processor->getEngine().controls().getDelayTimeMs();
             processor->setPlayHead (nullptr);
         }
 

@@ -183,13 +183,13 @@ TEST_F (PresetFileTest, ASyncedPresetTakesTheTempoNotItsStoredTime)
     processStereo (*processor, std::vector<float> (64), std::vector<float> (64), 64);
 
     loadPresetFromText (*processor, R"(<KestruneNebulastride presetName="Quarter" DelaySync="0.5" DelayNote="0.5714286" Delay_Ms="0.3"/>)");
-    EXPECT_FLOAT_EQ (processor->getEngine().getDelayTimeMs(), 500.0f);
+    EXPECT_FLOAT_EQ (processor->getEngine().controls().getDelayTimeMs(), 500.0f);
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.6733333f, 1.0e-6f);
 
     // In "Msec" the stored time stays.
     loadPresetFromText (*processor, R"(<KestruneNebulastride DelaySync="0.25" Delay_Ms="0.3"/>)");
     EXPECT_NEAR (processor->getParameter (delayMsIndex), 0.3f, 1.0e-6f);
-    EXPECT_NEAR (processor->getEngine().getDelayTimeMs(), 180.0f, 1.0e-3f);
+    EXPECT_NEAR (processor->getEngine().controls().getDelayTimeMs(), 180.0f, 1.0e-3f);
     processor->setPlayHead (nullptr);
 }
 

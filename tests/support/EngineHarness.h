@@ -27,7 +27,7 @@ public:
     explicit EngineUnderTest (int sampleRate = 48000) : engine (std::make_unique<ReverbEngine>())
     {
         for (int index = 0; index < numParameters; ++index)
-            setNormalized (index, engine->getSlot (index).defaultNormalized());
+            setNormalized (index, engine->controls().getSlot (index).defaultNormalized());
         engine->snapSmoothedToTargets();
         engine->setSampleRate (sampleRate);
     }
@@ -37,7 +37,7 @@ public:
 
     void setNormalized (int index, float value) noexcept
     {
-        if (! (value == engine->getNormalizedValue (index)))
+        if (! (value == engine->controls().getNormalizedValue (index)))
             engine->setParameter (index, value);
     }
 
@@ -45,7 +45,7 @@ public:
         a host would send for it. */
     void setReal (int index, float realValue) noexcept
     {
-        setNormalized (index, engine->getSlot (index).toNormalized (realValue));
+        setNormalized (index, engine->controls().getSlot (index).toNormalized (realValue));
     }
 
     void selectMode (int mode) noexcept { setNormalized (modeIndex, modeHostValue (mode)); }

@@ -6,6 +6,7 @@
 #include "RenderToolSupport.h"
 
 #include "core/StateElement.h"
+#include "engine/modes/ModeTable.h"
 
 namespace
 {
@@ -33,6 +34,9 @@ void PrintTo (const WarningCase& warningCase, std::ostream* stream)
     *stream << warningCase.name;
 }
 
+// The Mode choices, however many modes the table has, and the first past them.
+const std::string theChoices = "1 to " + std::to_string (kestrune::numModes);
+const std::string pastTheModes = std::to_string (kestrune::numModes + 1);
 const std::string fallbackMode = "Sagittarius (the fallback mode; its text reads \"Gemini\")";
 
 const WarningCase warningCases[] = {
@@ -63,9 +67,9 @@ const WarningCase warningCases[] = {
     { "TextHighCutAboveRange", {}, {}, { "--text", "HighCut=50k" }, { "warning: --text HighCut=50k is outside the range of HighCut: limited to 20000 Hz" } },
     { "TextDelayAboveRange", {}, {}, { "--text", "Delay_Ms=3s" }, { "warning: --text Delay_Ms=3s is outside the range of Delay_Ms: limited to 2000.0 ms" } },
     // A choice number that names no choice, and what the plug-in does with it.
-    { "TextModeNine", {}, {}, { "--text", "Mode=9" }, { "warning: --text Mode=9 is not one of the choices 1 to 8: set to " + fallbackMode } },
-    { "TextModeZero", {}, {}, { "--text", "Mode=0" }, { "warning: --text Mode=0 is not one of the choices 1 to 8: set to Gemini" } },
-    { "TextModeFraction", {}, {}, { "--text", "Mode=2.5" }, { "warning: --text Mode=2.5 is not one of the choices 1 to 8: set to Hydra" } },
+    { "TextModePastTheModes", {}, {}, { "--text", "Mode=" + pastTheModes }, { "warning: --text Mode=" + pastTheModes + " is not one of the choices " + theChoices + ": set to " + fallbackMode } },
+    { "TextModeZero", {}, {}, { "--text", "Mode=0" }, { "warning: --text Mode=0 is not one of the choices " + theChoices + ": set to Gemini" } },
+    { "TextModeFraction", {}, {}, { "--text", "Mode=2.5" }, { "warning: --text Mode=2.5 is not one of the choices " + theChoices + ": set to Hydra" } },
     { "TextDelaySyncSeven", {}, {}, { "--text", "DelaySync=7" }, { "warning: --text DelaySync=7 is not one of the choices 1 to 4: set to Triplet" } },
     { "TextDelayNoteNine", {}, {}, { "--text", "DelayNote=9" }, { "warning: --text DelayNote=9 is not one of the choices 0 to 6: set to 4/4" } },
     { "SetModeNamesNoMode", {}, {}, { "--set", "Mode=0.5" }, { "warning: --set Mode=0.5 names no mode: set to " + fallbackMode } },
