@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kestrune::reference
@@ -87,31 +89,58 @@ int ReverbEngine::beginCallback() noexcept
     return coefficients.mode;
 }
 
+namespace
+{
+struct NamedBlockStep
+{
+    const char* modeName;
+    ReverbEngine::BlockStep step;
+};
+
+/** The networks the files of modes/ added, as the program started.  A
+    fixed array: it is filled before main() runs, in whatever order the
+    linker put those files. */
+struct AddedNetworks
+{
+    static constexpr int capacity = 64;
+    NamedBlockStep entries[capacity] {};
+    int count = 0;
+};
+
+AddedNetworks& addedNetworks() noexcept
+{
+    static AddedNetworks networks;
+    return networks;
+}
+} // namespace
+
+bool ReverbEngine::addBlockStep (const char* modeName, BlockStep step) noexcept
+{
+    auto& networks = addedNetworks();
+    for (int i = 0; i < networks.count; ++i)
+        if (std::strcmp (networks.entries[i].modeName, modeName) == 0)
+        {
+            std::fprintf (stderr, "plain engine: two networks for the mode \"%s\"\n", modeName);
+            std::abort();
+        }
+    if (networks.count == AddedNetworks::capacity)
+    {
+        std::fprintf (stderr, "plain engine: more than %d networks\n", AddedNetworks::capacity);
+        std::abort();
+    }
+    networks.entries[networks.count++] = { modeName, step };
+    return true;
+}
+
 ReverbEngine::BlockStep ReverbEngine::blockStepFor (int mode) noexcept
 {
-    // The networks written out here, each under the name the mode table
-    // gives its mode; which mode an index runs (the fallback too) is the
-    // table's to say.
-    static constexpr struct
-    {
-        const char* name;
-        BlockStep step;
-    } networks[] = {
-        { "Gemini", &ReverbEngine::geminiBlockStep },
-        { "Hydra", &ReverbEngine::hydraBlockStep },
-        { "Centaurus", &ReverbEngine::centaurusBlockStep },
-        { "Sagittarius", &ReverbEngine::sagittariusBlockStep },
-        { "Great Annihilator", &ReverbEngine::greatAnnihilatorBlockStep },
-        { "Andromeda", &ReverbEngine::andromedaBlockStep },
-        { "Lyra", &ReverbEngine::lyraBlockStep },
-        { "Capricorn", &ReverbEngine::capricornBlockStep },
-    };
-
-    // A mode index beyond the modes runs Sagittarius.
+    // Which mode an index runs is the table's to say, by the mode's name;
+    // an index beyond the modes runs Sagittarius.
     const char* name = mode >= 0 && mode < numModes ? modeTable[mode].name : "Sagittarius";
-    for (const auto& network : networks)
-        if (std::strcmp (network.name, name) == 0)
-            return network.step;
+    const auto& networks = addedNetworks();
+    for (int i = 0; i < networks.count; ++i)
+        if (std::strcmp (networks.entries[i].modeName, name) == 0)
+            return networks.entries[i].step;
     return nullptr;
 }
 

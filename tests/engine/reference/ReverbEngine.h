@@ -93,6 +93,17 @@ public:
     /** Whether the mode a mode index runs has a network here. */
     static bool hasNetworkFor (int mode) noexcept { return blockStepFor (mode) != nullptr; }
 
+    using BlockStep = void (ReverbEngine::*)();
+
+    /** Adds the network of the mode the mode table names `modeName`: each
+        file of modes/ adds its own as the program starts, so a new mode's
+        network is a new file there and nothing else. */
+    template <typename Network>
+    static bool addNetwork (const char* modeName) noexcept
+    {
+        return addBlockStep (modeName, &ReverbEngine::networkStep<Network>);
+    }
+
     int getBlockPosition() const noexcept { return blockPosition; }
     const DelayLine& line (int index) const noexcept { return lines[index]; }
 
@@ -129,21 +140,18 @@ private:
         }
     }
 
-    using BlockStep = void (ReverbEngine::*)();
-
     /** The block step of the mode the table runs for this index, found by
         the mode's name; null for a mode this engine has no network for. */
     static BlockStep blockStepFor (int mode) noexcept;
 
-    // One block step per mode, each in its own file under modes/.
-    void geminiBlockStep() noexcept;
-    void hydraBlockStep() noexcept;
-    void centaurusBlockStep() noexcept;
-    void sagittariusBlockStep() noexcept;
-    void greatAnnihilatorBlockStep() noexcept;
-    void andromedaBlockStep() noexcept;
-    void lyraBlockStep() noexcept;
-    void capricornBlockStep() noexcept;
+    /** The block step of a mode's network: each file of modes/ defines
+        one, for a type of its own, and adds it under its mode's name. */
+    template <typename Network>
+    void networkStep() noexcept;
+
+    /** Keeps a mode's block step under its name; refuses (and stops the
+        program, as it starts) a name given twice. */
+    static bool addBlockStep (const char* modeName, BlockStep step) noexcept;
 
     // Shapes that several modes share.
     void runControlStep (int numTaps) noexcept { control.run (coefficients, numTaps); }

@@ -11,7 +11,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::andromedaBlockStep() noexcept
+namespace
+{
+struct Andromeda;
+}
+
+template <>
+void ReverbEngine::networkStep<Andromeda>() noexcept
 {
     runControlStep (16);
 
@@ -48,5 +54,10 @@ void ReverbEngine::andromedaBlockStep() noexcept
 
     runOutputStage();
     advanceLines (16);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Andromeda> ("Andromeda");
 }
 } // namespace kestrune::reference

@@ -10,7 +10,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::capricornBlockStep() noexcept
+namespace
+{
+struct Capricorn;
+}
+
+template <>
+void ReverbEngine::networkStep<Capricorn>() noexcept
 {
     runControlStep (8);
 
@@ -26,5 +32,10 @@ void ReverbEngine::capricornBlockStep() noexcept
     control.modulation[7] = -((a - b) * r * d);
 
     runEchoNetwork (8, 0.5f);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Capricorn> ("Capricorn");
 }
 } // namespace kestrune::reference

@@ -14,7 +14,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::centaurusBlockStep() noexcept
+namespace
+{
+struct Centaurus;
+}
+
+template <>
+void ReverbEngine::networkStep<Centaurus>() noexcept
 {
     runControlStep (16);
     setQuarterPhaseModulation();
@@ -36,5 +42,10 @@ void ReverbEngine::centaurusBlockStep() noexcept
     removeFeedThrough (c, 4);
     runOutputStage();
     advanceLines (16);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Centaurus> ("Centaurus");
 }
 } // namespace kestrune::reference

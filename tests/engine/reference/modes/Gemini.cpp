@@ -15,7 +15,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::geminiBlockStep() noexcept
+namespace
+{
+struct Gemini;
+}
+
+template <>
+void ReverbEngine::networkStep<Gemini>() noexcept
 {
     runControlStep (16);
 
@@ -25,5 +31,10 @@ void ReverbEngine::geminiBlockStep() noexcept
         control.modulation[line] = (control.lfoA * phaseCos (line) + control.lfoB * phaseSin (line)) * control.depth;
 
     runEchoNetwork (16, 0.35355339f);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Gemini> ("Gemini");
 }
 } // namespace kestrune::reference

@@ -13,7 +13,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::greatAnnihilatorBlockStep() noexcept
+namespace
+{
+struct GreatAnnihilator;
+}
+
+template <>
+void ReverbEngine::networkStep<GreatAnnihilator>() noexcept
 {
     runControlStep (16);
     setQuarterPhaseModulation();
@@ -48,5 +54,10 @@ void ReverbEngine::greatAnnihilatorBlockStep() noexcept
 
     runOutputStage();
     advanceLines (16);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<GreatAnnihilator> ("Great Annihilator");
 }
 } // namespace kestrune::reference

@@ -15,7 +15,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::hydraBlockStep() noexcept
+namespace
+{
+struct Hydra;
+}
+
+template <>
+void ReverbEngine::networkStep<Hydra>() noexcept
 {
     runControlStep (16);
 
@@ -55,5 +61,10 @@ void ReverbEngine::hydraBlockStep() noexcept
 
     runOutputStage();
     advanceLines (16);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Hydra> ("Hydra");
 }
 } // namespace kestrune::reference

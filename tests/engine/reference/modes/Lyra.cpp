@@ -10,7 +10,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::lyraBlockStep() noexcept
+namespace
+{
+struct Lyra;
+}
+
+template <>
+void ReverbEngine::networkStep<Lyra>() noexcept
 {
     runControlStep (4);
 
@@ -21,5 +27,10 @@ void ReverbEngine::lyraBlockStep() noexcept
     control.modulation[3] = -(d * b);
 
     runEchoNetwork (4, 0.70710677f);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Lyra> ("Lyra");
 }
 } // namespace kestrune::reference

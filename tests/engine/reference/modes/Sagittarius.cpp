@@ -13,7 +13,13 @@
 
 namespace kestrune::reference
 {
-void ReverbEngine::sagittariusBlockStep() noexcept
+namespace
+{
+struct Sagittarius;
+}
+
+template <>
+void ReverbEngine::networkStep<Sagittarius>() noexcept
 {
     runControlStep (16);
 
@@ -33,5 +39,10 @@ void ReverbEngine::sagittariusBlockStep() noexcept
     removeFeedThrough (c, 8);
     runOutputStage();
     advanceLines (16);
+}
+
+namespace
+{
+[[maybe_unused]] const bool added = ReverbEngine::addNetwork<Sagittarius> ("Sagittarius");
 }
 } // namespace kestrune::reference
