@@ -7,6 +7,8 @@ namespace
 constexpr layout::KnobPlace notShown {};
 } // namespace
 
+// A row per knob, wrapped where its places begin.
+// clang-format off
 constexpr KnobRow knobTable[numParameters] = {
     // index, name label, accessible name, hint,
     //   { shown, name, knob, value }, value typable
@@ -42,6 +44,7 @@ constexpr KnobRow knobTable[numParameters] = {
     { reserved3Index, "", "Reserved 3", "", notShown, true },
     { reserved4Index, "", "Reserved 4", "", notShown, true },
 };
+// clang-format on
 
 namespace
 {

@@ -21,6 +21,8 @@ constexpr bool followsRate = true;
 
 // ModRate puts 2 Hz at the middle of the host range; HighCut's middle is
 // the middle of its range, so its curve is a straight line.
+// The rows are aligned in columns under their heading.
+// clang-format off
 constexpr ParameterInfo parameterTable[numParameters] = {
     // identifier   minimum  maximum            default   mapping             display                        drives                    sample rate  middle    breakpoints
     { "Mix",       0.0f,    100.0f,            50.0f,    Mapping::linear,    DisplayStyle::percent,         Drives::mixGains },
@@ -42,6 +44,7 @@ constexpr ParameterInfo parameterTable[numParameters] = {
     { "Reserved3", 0.0f,    1.0f,              0.0f,     Mapping::scaled,    DisplayStyle::plain,           Drives::nothing },
     { "Reserved4", 0.0f,    1.0f,              0.0f,     Mapping::scaled,    DisplayStyle::plain,           Drives::nothing },
 };
+// clang-format on
 
 namespace
 {

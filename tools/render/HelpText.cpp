@@ -193,6 +193,8 @@ juce::String settingOptions()
            "                      says what it became.\n";
 }
 
+// The help text is laid out here as it reads on screen.
+// clang-format off
 juce::String renderOptions()
 {
     juce::String text;
@@ -308,6 +310,7 @@ juce::String presetFoldersSection()
    #endif
     return text;
 }
+// clang-format on
 
 juce::String exitStatusSection()
 {
