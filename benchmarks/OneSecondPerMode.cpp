@@ -25,8 +25,7 @@ namespace
 constexpr int hostBlock = 256;
 
 /** The settings of the benchmarks: every line busy. */
-const std::pair<int, float> busySettings[] = { { feedbackIndex, 0.8f }, { densityIndex, 1.0f },
-                                               { delayWarpIndex, 0.5f }, { delayMsIndex, 0.2f } };
+const std::pair<int, float> busySettings[] = { { feedbackIndex, 0.8f }, { densityIndex, 1.0f }, { delayWarpIndex, 0.5f }, { delayMsIndex, 0.2f } };
 
 /** One second, after one block outside the count: the first callback
     after a change of mode clears every line, once. */

@@ -2,7 +2,10 @@
 
 #include "core/PendingParameters.h"
 
-namespace juce { class AudioProcessor; }
+namespace juce
+{
+class AudioProcessor;
+}
 
 /** What tells an LV2 host the values of the plug-in's parameters.
 

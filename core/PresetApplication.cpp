@@ -24,8 +24,8 @@ void KestruneNebulastride::applyPreset (const juce::XmlElement& element, bool sn
     {
         const auto identifier = getParameterName (index);
         const auto value = element.hasAttribute (identifier)
-                               ? (float) kestrune::xml::numberOf (element.getStringAttribute (identifier))
-                               : getParameter (index);
+                             ? (float) kestrune::xml::numberOf (element.getStringAttribute (identifier))
+                             : getParameter (index);
         values[(size_t) index] = std::isfinite (value) ? value : getParameter (index);
     }
 
@@ -33,8 +33,7 @@ void KestruneNebulastride::applyPreset (const juce::XmlElement& element, bool sn
 
     // Every set is a one-step gesture, even when the value does not change,
     // so that the host records the whole preset.
-    const auto set = [this, &values] (int index)
-    {
+    const auto set = [this, &values] (int index) {
         beginParameterChangeGesture (index);
         setParameterNotifyingHost (index, values[(size_t) index]);
         endParameterChangeGesture (index);

@@ -34,7 +34,10 @@ juce::String systemReason (DWORD error)
 struct OpenHandle
 {
     HANDLE handle;
-    ~OpenHandle() { if (handle != INVALID_HANDLE_VALUE) ::CloseHandle (handle); }
+    ~OpenHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE) ::CloseHandle (handle);
+    }
 };
 
 juce::Result readOpened (HANDLE handle, juce::int64 maxBytes, juce::MemoryBlock& contents, FileIdentity& identity)
@@ -46,7 +49,7 @@ juce::Result readOpened (HANDLE handle, juce::int64 maxBytes, juce::MemoryBlock&
         case FILE_TYPE_DISK: break;
         case FILE_TYPE_PIPE: return juce::Result::fail ("it is a pipe, not a file");
         case FILE_TYPE_CHAR: return juce::Result::fail ("it is a device, not a file");
-        default:             return juce::Result::fail ("it is not a file");
+        default: return juce::Result::fail ("it is not a file");
     }
 
     BY_HANDLE_FILE_INFORMATION information {};
@@ -90,10 +93,10 @@ juce::Result readOpened (HANDLE handle, juce::int64 maxBytes, juce::MemoryBlock&
 #else
 juce::String kindOf (mode_t mode)
 {
-    if (S_ISDIR (mode))  return "it is a folder";
+    if (S_ISDIR (mode)) return "it is a folder";
     if (S_ISFIFO (mode)) return "it is a named pipe, not a file";
-    if (S_ISCHR (mode))  return "it is a character device, not a file";
-    if (S_ISBLK (mode))  return "it is a block device, not a file";
+    if (S_ISCHR (mode)) return "it is a character device, not a file";
+    if (S_ISBLK (mode)) return "it is a block device, not a file";
     if (S_ISSOCK (mode)) return "it is a socket, not a file";
     return "it is not a regular file";
 }
@@ -105,7 +108,8 @@ juce::String systemReason (int error)
 
 juce::Result readOpened (int descriptor, juce::int64 maxBytes, juce::MemoryBlock& contents, FileIdentity& identity)
 {
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::fstat (descriptor, &status) != 0)
         return juce::Result::fail (systemReason (errno));
@@ -227,7 +231,8 @@ bool isRegularFile (const juce::File& file)
     // and no folder is a file.
     return file.existsAsFile();
 #else
-    struct stat status {};
+    struct stat status
+    {};
     return ::stat (nativePathOf (file).c_str(), &status) == 0 && S_ISREG (status.st_mode);
 #endif
 }

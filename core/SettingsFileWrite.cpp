@@ -72,7 +72,7 @@ juce::Result writeChecked (const NativePath& path, const char* data, size_t size
 juce::Result moveOver (const NativePath& from, const NativePath& to)
 {
     return ::MoveFileExW (from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? juce::Result::ok()
-                                                                                                      : lastError();
+                                                                                                        : lastError();
 }
 
 void removeFile (const NativePath& path)
@@ -119,7 +119,8 @@ juce::Result writeChecked (const NativePath& path, const char* data, size_t size
         }
     }
 
-    struct stat status {};
+    struct stat status
+    {};
 
     // Some file systems report a full disk only when the data reaches it.
     if (result.wasOk() && ::fsync (descriptor) != 0)

@@ -41,8 +41,8 @@ void KestruneNebulastride::readParametersFromXml (const juce::XmlElement& elemen
         {
             const auto identifier = getParameterName (index);
             values[(size_t) index] = element.hasAttribute (identifier)
-                                         ? (float) kestrune::xml::numberOf (element.getStringAttribute (identifier))
-                                         : getParameter (index);
+                                       ? (float) kestrune::xml::numberOf (element.getStringAttribute (identifier))
+                                       : getParameter (index);
         }
 
         setPresetName (name);

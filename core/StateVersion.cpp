@@ -6,7 +6,7 @@
 
 namespace kestrune::stateVersion
 {
-bool Version::operator< (const Version& other) const
+bool Version::operator<(const Version& other) const
 {
     return std::tie (major, minor, patch) < std::tie (other.major, other.minor, other.patch);
 }

@@ -22,7 +22,7 @@ struct Version
 {
     int major = 0, minor = 0, patch = 0;
 
-    bool operator< (const Version& other) const;
+    bool operator<(const Version& other) const;
     bool operator== (const Version& other) const;
 };
 

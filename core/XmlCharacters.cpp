@@ -28,7 +28,7 @@ SecondByteRange secondByteRange (unsigned char lead) noexcept
         case 0xed: return { 0x80, 0x9f };
         case 0xf0: return { 0x90, 0xbf };
         case 0xf4: return { 0x80, 0x8f };
-        default:   return { 0x80, 0xbf };
+        default: return { 0x80, 0xbf };
     }
 }
 } // namespace
@@ -56,10 +56,22 @@ Utf8Step stepUtf8 (const unsigned char* p, const unsigned char* end) noexcept
     int length = 0;
     juce::uint32 codePoint = 0;
 
-    if (lead >= 0xc2 && lead <= 0xdf)      { length = 2; codePoint = lead & 0x1fu; }
-    else if (lead >= 0xe0 && lead <= 0xef) { length = 3; codePoint = lead & 0x0fu; }
-    else if (lead >= 0xf0 && lead <= 0xf4) { length = 4; codePoint = lead & 0x07u; }
-    else                                   return { 0, 1, false };
+    if (lead >= 0xc2 && lead <= 0xdf)
+    {
+        length = 2;
+        codePoint = lead & 0x1fu;
+    }
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        codePoint = lead & 0x0fu;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        codePoint = lead & 0x07u;
+    }
+    else return { 0, 1, false };
 
     const auto range = secondByteRange (lead);
 

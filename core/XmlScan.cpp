@@ -70,7 +70,13 @@ const char* skipName (const char* p)
 /** A reference at an '&', read as the framework's parser reads it. */
 struct Reference
 {
-    enum class Kind { named, numeric, incomplete, tooManyDigits } kind;
+    enum class Kind
+    {
+        named,
+        numeric,
+        incomplete,
+        tooManyDigits
+    } kind;
     juce::int64 codePoint = 0; // for a numeric one
     const char* end = nullptr; // just past its ';'
 };
@@ -195,7 +201,12 @@ private:
         return true;
     }
 
-    enum class StartTag { opens, closesItself, malformed };
+    enum class StartTag
+    {
+        opens,
+        closesItself,
+        malformed
+    };
 
     /** Reads the start tag at `p` (just past its '<') in the framework
         parser's own grammar: a name, then attributes written name="value"

@@ -65,8 +65,7 @@ void KestruneNebulastrideEditor::rebuildPresetMenu()
 void KestruneNebulastrideEditor::showPresetMenu()
 {
     presetMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
-                              [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this)] (int id)
-                              {
+                              [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this)] (int id) {
                                   if (safeThis != nullptr && id != 0)
                                       safeThis->handlePresetMenuResult (id);
                               });
@@ -106,11 +105,10 @@ void KestruneNebulastrideEditor::launchSaveDialog()
     saveChooser = std::make_unique<juce::FileChooser> ("Save preset as...", userFolder, "*" + presetmenu::presetExtension);
 
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                       | juce::FileBrowserComponent::warnAboutOverwriting;
+                            | juce::FileBrowserComponent::warnAboutOverwriting;
 
     saveChooser->launchAsync (chooserFlags,
-                              [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this)] (const juce::FileChooser& chooser)
-                              {
+                              [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this)] (const juce::FileChooser& chooser) {
                                   const auto chosen = chooser.getResult();
                                   if (safeThis != nullptr && chosen != juce::File())
                                       safeThis->savePresetAs (chosen);
@@ -147,8 +145,7 @@ void KestruneNebulastrideEditor::askBeforeReplacing (const juce::File& presetFil
     // The first button answers 1, Cancel (and Escape) 0.
     replaceQuestion->enterModalState (true,
                                       juce::ModalCallbackFunction::create (
-                                          [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this), presetFile, name] (int answer)
-                                          {
+                                          [safeThis = juce::Component::SafePointer<KestruneNebulastrideEditor> (this), presetFile, name] (int answer) {
                                               if (safeThis == nullptr)
                                                   return;
 

@@ -8,7 +8,7 @@ juce::String mixTooltip (bool locked)
 {
     return juce::String ("MIX: controls the balance of the input signal with the reverb. Click on the mix label above "
                          "the slider to lock or unlock the mix level (the mix slider is currently ")
-           + (locked ? "locked)" : "unlocked)");
+         + (locked ? "locked)" : "unlocked)");
 }
 
 const char* const modeBox = "MODE: selects the type of delay that is being modeled";

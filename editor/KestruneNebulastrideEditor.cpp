@@ -384,10 +384,9 @@ void KestruneNebulastrideEditor::paint (juce::Graphics& g)
 
     const juce::Colour panelColours[] = { colours::panelMixAndWidth, colours::panelDelay, colours::panelFeedback,
                                           colours::panelMod, colours::panelEq };
-    const auto panelBounds = [this] (const layout::Panel& panel)
-    {
+    const auto panelBounds = [this] (const layout::Panel& panel) {
         return juce::Rectangle<float> ((float) panel.x, (float) layout::panelTop, (float) panel.w, (float) layout::panelHeight)
-            * uiScale;
+             * uiScale;
     };
 
     for (size_t i = 0; i < std::size (layout::panels); ++i)

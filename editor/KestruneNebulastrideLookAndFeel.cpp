@@ -48,10 +48,11 @@ juce::Typeface::Ptr KestruneNebulastrideLookAndFeel::getTypefaceForFont (const j
 
 //==============================================================================
 void KestruneNebulastrideLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                           const juce::Colour& backgroundColour,
-                                                           bool isMouseOverButton, bool isButtonDown)
+                                                            const juce::Colour& backgroundColour,
+                                                            bool isMouseOverButton, bool isButtonDown)
 {
-    const float thickness = ! button.isEnabled() ? 0.4f : (isButtonDown || isMouseOverButton) ? 1.2f : 0.7f;
+    const float thickness = ! button.isEnabled() ? 0.4f : (isButtonDown || isMouseOverButton) ? 1.2f
+                                                                                              : 0.7f;
     const float half = thickness * 0.5f;
 
     const float left = button.isConnectedOnLeft() ? 0.1f : half;
@@ -76,7 +77,7 @@ juce::Font KestruneNebulastrideLookAndFeel::getTextButtonFont (juce::TextButton&
 }
 
 void KestruneNebulastrideLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                                                       bool isMouseOverButton, bool isButtonDown)
+                                                        bool isMouseOverButton, bool isButtonDown)
 {
     const float fontHeight = (float) button.getHeight() * 0.75f;
     const float tick = fontHeight * 1.1f;
@@ -98,15 +99,16 @@ void KestruneNebulastrideLookAndFeel::drawToggleButton (juce::Graphics& g, juce:
 
 //==============================================================================
 void KestruneNebulastrideLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
-                                                   int buttonX, int buttonY, int buttonW, int buttonH,
-                                                   juce::ComboBox& box)
+                                                    int buttonX, int buttonY, int buttonW, int buttonH,
+                                                    juce::ComboBox& box)
 {
     g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
 
     g.setColour (box.findColour (juce::ComboBox::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
 
-    const float thickness = ! box.isEnabled() ? 0.3f : isButtonDown ? 1.2f : 0.5f;
+    const float thickness = ! box.isEnabled() ? 0.3f : isButtonDown ? 1.2f
+                                                                    : 0.5f;
     const auto colour = baseColour (box.findColour (juce::ComboBox::buttonColourId),
                                     box.hasKeyboardFocus (true), false, isButtonDown);
 
@@ -162,8 +164,8 @@ void KestruneNebulastrideLookAndFeel::drawLabel (juce::Graphics& g, juce::Label&
 
 //==============================================================================
 void KestruneNebulastrideLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                       float sliderPos, float minSliderPos, float maxSliderPos,
-                                                       juce::Slider::SliderStyle style, juce::Slider& slider)
+                                                        float sliderPos, float minSliderPos, float maxSliderPos,
+                                                        juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     if (style != juce::Slider::LinearHorizontal && style != juce::Slider::LinearVertical)
     {
@@ -206,8 +208,8 @@ float KestruneNebulastrideLookAndFeel::knobRadius (int width, int height) noexce
 }
 
 void KestruneNebulastrideLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                       float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                                                       juce::Slider& slider)
+                                                        float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+                                                        juce::Slider& slider)
 {
     const float cx = (float) x + (float) width * 0.5f;
     const float cy = (float) y + (float) height * 0.5f;

@@ -41,7 +41,7 @@ inline Real allpassTableEntry (Real x) noexcept
     else
     {
         typedef int Whole __attribute__ ((vector_size (sizeof (Real))));
-        return __builtin_convertvector (__builtin_convertvector (x * 256.0f, Whole) & 255, Real);
+        return __builtin_convertvector(__builtin_convertvector(x * 256.0f, Whole) & 255, Real);
     }
 }
 
@@ -56,10 +56,16 @@ inline Real lesserOf (Real a, Real b) noexcept
 }
 
 #if defined(__AVX__)
-inline __m256 lesserOf (__m256 a, __m256 b) noexcept { return _mm256_min_ps (a, b); }
+inline __m256 lesserOf (__m256 a, __m256 b) noexcept
+{
+    return _mm256_min_ps (a, b);
+}
 #endif
 #if defined(__AVX512F__)
-inline __m512 lesserOf (__m512 a, __m512 b) noexcept { return _mm512_min_ps (a, b); }
+inline __m512 lesserOf (__m512 a, __m512 b) noexcept
+{
+    return _mm512_min_ps (a, b);
+}
 #endif
 
 /** The allpass coefficient for the fraction of x: one line, or one per lane. */

@@ -12,9 +12,9 @@
 // arithmetic it saves, once a block.  Either way every value is worked out
 // by the same single operations, so the samples are the same.
 #if defined(__GNUC__) && ! defined(__clang__)
-    #define KESTRUNE_SCALAR_STEP __attribute__ ((optimize ("no-tree-slp-vectorize")))
+ #define KESTRUNE_SCALAR_STEP __attribute__ ((optimize ("no-tree-slp-vectorize")))
 #else
-    #define KESTRUNE_SCALAR_STEP
+ #define KESTRUNE_SCALAR_STEP
 #endif
 
 namespace kestrune
@@ -23,8 +23,8 @@ namespace kestrune
     thread. */
 struct ControlState
 {
-    float paramSmooth = 0.0f, lfoSmooth = 0.001f; // one-pole coefficients per block
-    std::uint32_t lfoPhase = 0;                   // 2^32 units a cycle
+    float paramSmooth = 0.0f, lfoSmooth = 0.001f;  // one-pole coefficients per block
+    std::uint32_t lfoPhase = 0;                    // 2^32 units a cycle
     float delay = 0.0f, warp = 0.0f, depth = 0.0f; // smoothed: samples, ratio, samples
     float lfoA = 0.0f, lfoB = 0.0f;                // smoothed LFO, sine and cosine
 };

@@ -17,8 +17,13 @@ const SyncKind syncKindTable[] = {
 const int numSyncKinds = static_cast<int> (std::size (syncKindTable));
 
 const NoteValue noteValueTable[] = {
-    { "1/64", 1.0f / 64.0f }, { "1/32", 1.0f / 32.0f }, { "1/16", 1.0f / 16.0f }, { "1/8", 1.0f / 8.0f },
-    { "1/4", 1.0f / 4.0f },   { "2/4", 1.0f / 2.0f },   { "4/4", 1.0f },
+    { "1/64", 1.0f / 64.0f },
+    { "1/32", 1.0f / 32.0f },
+    { "1/16", 1.0f / 16.0f },
+    { "1/8", 1.0f / 8.0f },
+    { "1/4", 1.0f / 4.0f },
+    { "2/4", 1.0f / 2.0f },
+    { "4/4", 1.0f },
 };
 
 const int numNoteValues = static_cast<int> (std::size (noteValueTable));

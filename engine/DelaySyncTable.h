@@ -25,8 +25,8 @@ struct SyncKind
 /** One note value of the DelayNote parameter: choice j picks row j. */
 struct NoteValue
 {
-    const char* name;   // "1/64" .. "4/4", before the sync kind's suffix
-    float wholeNotes;   // its length in whole notes
+    const char* name; // "1/64" .. "4/4", before the sync kind's suffix
+    float wholeNotes; // its length in whole notes
 };
 
 extern const SyncKind syncKindTable[];

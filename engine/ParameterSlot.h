@@ -6,24 +6,24 @@ namespace kestrune
 {
 enum class Mapping : int
 {
-    linear = 0,    // v = (max - min) n + min
-    power = 1,     // v = (max - min) n^(1/exponent) + min
-    scaled = 3,    // v = (max - min) n, for choices that start at 0
-    piecewise = 4  // five breakpoints between min and max
+    linear = 0,   // v = (max - min) n + min
+    power = 1,    // v = (max - min) n^(1/exponent) + min
+    scaled = 3,   // v = (max - min) n, for choices that start at 0
+    piecewise = 4 // five breakpoints between min and max
 };
 
 /** How a parameter's value reads on screen and in the host. */
 enum class DisplayStyle
 {
-    percent,      // "50.0 %"
-    plain,        // "0.0"
-    milliseconds, // the delay in use, "300.0 ms"
-    hertzTens,    // rounded to 10 Hz, "350 Hz"
+    percent,         // "50.0 %"
+    plain,           // "0.0"
+    milliseconds,    // the delay in use, "300.0 ms"
+    hertzTens,       // rounded to 10 Hz, "350 Hz"
     hertzHundredths, // "0.50 Hz"
-    syncChoice,   // "Msec", "Note", "Dotted", "Triplet"
-    noteChoice,   // "1/64" .. "4/4" plus the sync suffix
-    clearToggle,  // "Cleared" / "ClearedAgain "
-    modeChoice    // the mode's name
+    syncChoice,      // "Msec", "Note", "Dotted", "Triplet"
+    noteChoice,      // "1/64" .. "4/4" plus the sync suffix
+    clearToggle,     // "Cleared" / "ClearedAgain "
+    modeChoice       // the mode's name
 };
 
 /** What a parameter's value sets in the engine (engine/EngineControls.cpp
@@ -83,9 +83,24 @@ constexpr int numParameters = 18;
 /** Parameter indices: fixed forever, hosts store them in their sessions. */
 enum ParameterIndex : int
 {
-    mixIndex, delaySyncIndex, delayNoteIndex, delayMsIndex, delayWarpIndex, clearIndex,
-    feedbackIndex, densityIndex, widthIndex, lowCutIndex, highCutIndex, modRateIndex,
-    modDepthIndex, modeIndex, reserved1Index, reserved2Index, reserved3Index, reserved4Index
+    mixIndex,
+    delaySyncIndex,
+    delayNoteIndex,
+    delayMsIndex,
+    delayWarpIndex,
+    clearIndex,
+    feedbackIndex,
+    densityIndex,
+    widthIndex,
+    lowCutIndex,
+    highCutIndex,
+    modRateIndex,
+    modDepthIndex,
+    modeIndex,
+    reserved1Index,
+    reserved2Index,
+    reserved3Index,
+    reserved4Index
 };
 
 /** The one table that declares every parameter, in index order. */

@@ -59,9 +59,9 @@ public:
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         options.folderName = "~/.config";
-       #endif
+#endif
         properties.setStorageParameters (options);
     }
 
@@ -96,8 +96,7 @@ public:
         // first; the quit is asked again once it has.
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
-            juce::Timer::callAfterDelay (100, []
-            {
+            juce::Timer::callAfterDelay (100, [] {
                 if (auto* application = juce::JUCEApplicationBase::getInstance())
                     application->systemRequestedQuit();
             });
@@ -118,8 +117,7 @@ private:
                                  .withButton ("OK")
                                  .withAssociatedComponent (window.get());
 
-        juce::AlertWindow::showAsync (options, [safeWindow = juce::Component::SafePointer<juce::StandaloneFilterWindow> (window.get())] (int button)
-        {
+        juce::AlertWindow::showAsync (options, [safeWindow = juce::Component::SafePointer<juce::StandaloneFilterWindow> (window.get())] (int button) {
             if (button == 1 && safeWindow != nullptr)
                 safeWindow->pluginHolder->showAudioSettingsDialog();
         });

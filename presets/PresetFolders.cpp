@@ -52,9 +52,9 @@ juce::File presetFolder (int kind)
     using namespace kestrune::presetFolders;
     const auto machineBase = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return linuxFolder (kind, machineBase, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
-   #else
+#else
     return machineWideFolder (kind, machineBase);
-   #endif
+#endif
 }

@@ -20,7 +20,7 @@ namespace Vst2
  #include <cstddef>
  #define KESTRUNE_VST2_OFFSET(type, member) offsetof (type, member)
 #else
- #define KESTRUNE_VST2_OFFSET(type, member) __builtin_offsetof (type, member)
+ #define KESTRUNE_VST2_OFFSET(type, member) __builtin_offsetof(type, member)
 #endif
 
 namespace
@@ -30,8 +30,14 @@ constexpr bool is64Bit = sizeof (void*) == 8;
 /** The expected figure: the first on 32-bit targets, the second on 64-bit. */
 constexpr unsigned long bits (unsigned long on32, unsigned long on64) { return is64Bit ? on64 : on32; }
 
-template <typename A, typename B> struct SameType { static constexpr bool value = false; };
-template <typename A> struct SameType<A, A> { static constexpr bool value = true; };
+template <typename A, typename B> struct SameType
+{
+    static constexpr bool value = false;
+};
+template <typename A> struct SameType<A, A>
+{
+    static constexpr bool value = true;
+};
 
 using namespace Vst2;
 

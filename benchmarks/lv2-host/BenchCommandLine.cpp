@@ -90,8 +90,7 @@ ParsedBenchCommandLine parseBenchCommandLine (const std::vector<std::string>& ar
     ParsedBenchCommandLine parsed;
     auto& options = parsed.options;
 
-    const auto fail = [&parsed] (const std::string& why)
-    {
+    const auto fail = [&parsed] (const std::string& why) {
         parsed.outcome = ParsedBenchCommandLine::Outcome::error;
         parsed.error = why;
         return parsed;

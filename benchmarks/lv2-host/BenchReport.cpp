@@ -39,8 +39,7 @@ void writeTable (std::ostream& out, const std::vector<ReportRow>& rows)
         width = std::max (width, label (row).size());
 
     const auto line = [&out, width] (const std::string& index, const std::string& name, const std::string& xRealtime,
-                                     const std::string& nsPerFrame, const std::string& ratio, const std::string& level)
-    {
+                                     const std::string& nsPerFrame, const std::string& ratio, const std::string& level) {
         char text[64];
         std::snprintf (text, sizeof text, "%3s  ", index.c_str());
         out << text << name << std::string (width - name.size(), ' ');

@@ -33,8 +33,7 @@ HostFeatures::HostFeatures (UridMap& urids_, double sampleRate_, uint32_t blockL
       sampleRate (static_cast<float> (sampleRate_))
 {
     const auto intType = urids.map (LV2_ATOM__Int);
-    const auto option = [&] (const char* key, const void* value, uint32_t size, LV2_URID type)
-    { return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, urids.map (key), size, type, value }; };
+    const auto option = [&] (const char* key, const void* value, uint32_t size, LV2_URID type) { return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, urids.map (key), size, type, value }; };
 
     // Every block is the same length: the least, the most and the usual one.
     options = { option (LV2_BUF_SIZE__minBlockLength, &blockLength, sizeof (int32_t), intType),

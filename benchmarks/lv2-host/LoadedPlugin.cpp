@@ -86,8 +86,8 @@ LoadedPlugin::LoadedPlugin (const Lv2World& world, const LilvPlugin& plugin, con
 
     const auto* descriptor = lilv_instance_get_descriptor (instance.get());
     const auto* workerInterface = descriptor->extension_data != nullptr
-                                      ? static_cast<const LV2_Worker_Interface*> (descriptor->extension_data (LV2_WORKER__interface))
-                                      : nullptr;
+                                    ? static_cast<const LV2_Worker_Interface*> (descriptor->extension_data (LV2_WORKER__interface))
+                                    : nullptr;
     worker.attach (workerInterface, lilv_instance_get_handle (instance.get()));
 
     connectPorts();
@@ -120,7 +120,8 @@ void LoadedPlugin::findPorts (const Lv2World& world, const LilvPlugin& plugin)
         else if (is (world.controlPort))
         {
             controlPorts.push_back (i);
-            controls[i] = ! std::isnan (defaults[i]) ? defaults[i] : ! std::isnan (minimums[i]) ? minimums[i] : 0.0f;
+            controls[i] = ! std::isnan (defaults[i]) ? defaults[i] : ! std::isnan (minimums[i]) ? minimums[i]
+                                                                                                : 0.0f;
 
             if (hasDesignation (world, plugin, port, *world.enabledDesignation))
                 controls[i] = 1.0f;

@@ -10,8 +10,7 @@ NoiseLoop::NoiseLoop (uint32_t seed, uint32_t blockLength_, uint32_t blockCount_
     // 2^32 - 1, far longer than the loop, and the same numbers everywhere.
     uint32_t state = seed != 0 ? seed : 1;
 
-    const auto next = [&state]
-    {
+    const auto next = [&state] {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;

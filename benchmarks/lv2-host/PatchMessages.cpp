@@ -38,11 +38,11 @@ bool writePatchSets (LV2_Atom_Sequence& buffer, uint32_t capacity, const std::ve
     for (const auto& parameter : parameters)
     {
         fits = fits && lv2_atom_forge_frame_time (&forge, 0) != 0
-               && lv2_atom_forge_object (&forge, &object, 0, set) != 0
-               && lv2_atom_forge_key (&forge, property) != 0
-               && lv2_atom_forge_urid (&forge, parameter.property) != 0
-               && lv2_atom_forge_key (&forge, value) != 0
-               && forgeValue (forge, parameter) != 0;
+            && lv2_atom_forge_object (&forge, &object, 0, set) != 0
+            && lv2_atom_forge_key (&forge, property) != 0
+            && lv2_atom_forge_urid (&forge, parameter.property) != 0
+            && lv2_atom_forge_key (&forge, value) != 0
+            && forgeValue (forge, parameter) != 0;
 
         if (! fits)
             return false;

@@ -96,9 +96,9 @@ ParameterValue::Type parameterType (const Lv2World& world, const LilvNode& param
     if (setting.value != std::floor (setting.value))
         throw BenchError ("parameter " + setting.name + " takes whole numbers, not " + numberText (setting.value));
 
-    return type == LV2_ATOM__Int    ? ParameterValue::Type::intValue
-           : type == LV2_ATOM__Long ? ParameterValue::Type::longValue
-                                    : ParameterValue::Type::boolValue;
+    return type == LV2_ATOM__Int  ? ParameterValue::Type::intValue
+         : type == LV2_ATOM__Long ? ParameterValue::Type::longValue
+                                  : ParameterValue::Type::boolValue;
 }
 
 ParameterValue parameterValue (const Lv2World& world, const LilvPlugin& plugin, const std::string& uri,
@@ -136,7 +136,7 @@ std::string settingNames (const Lv2World& world, const LilvPlugin& plugin, const
         names += (names.empty() ? "" : ", ") + name;
 
     return "control ports: " + (ports.empty() ? std::string ("none") : ports)
-           + "; parameters: " + (names.empty() ? std::string ("none") : names);
+         + "; parameters: " + (names.empty() ? std::string ("none") : names);
 }
 } // namespace
 

@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 #if defined(__SSE__)
-#include <xmmintrin.h>
+ #include <xmmintrin.h>
 #endif
 
 namespace
@@ -104,8 +104,7 @@ int measure (const BenchOptions& options)
     const auto noiseBlocks = static_cast<uint32_t> (std::max<uint64_t> (1, blocksIn (1.0, options)));
     const NoiseLoop noise (options.seed, options.blockLength, noiseBlocks);
 
-    const auto cpuSeconds = measureRoundRobin (plugins, noise, schedule, [&] (int run, const std::vector<double>& seconds)
-    {
+    const auto cpuSeconds = measureRoundRobin (plugins, noise, schedule, [&] (int run, const std::vector<double>& seconds) {
         std::cerr << "run " << run + 1 << " of " << options.runs << ", x realtime:";
 
         for (std::size_t i = 0; i < seconds.size(); ++i)
@@ -152,7 +151,8 @@ int main (int argc, char** argv)
 
     if (parsed.outcome == ParsedBenchCommandLine::Outcome::error)
     {
-        std::cerr << "kestrune-lv2bench: " << parsed.error << "\n" << benchUsage();
+        std::cerr << "kestrune-lv2bench: " << parsed.error << "\n"
+                  << benchUsage();
         return 2;
     }
 

@@ -13,9 +13,9 @@ struct Network;
     nothing is ever fused into a multiply-add. */
 enum class VectorUnit
 {
-    sse2,   // every x86-64 processor; the plain kernels on other processors
-    avx2,   // eight floats at a time
-    avx512  // sixteen floats at a time
+    sse2,  // every x86-64 processor; the plain kernels on other processors
+    avx2,  // eight floats at a time
+    avx512 // sixteen floats at a time
 };
 
 /** The block-step building blocks that do the arithmetic, compiled once per

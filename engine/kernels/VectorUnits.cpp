@@ -11,10 +11,19 @@
 
 namespace kestrune
 {
-namespace sse2 { extern const NetworkKernels kernels; }
+namespace sse2
+{
+extern const NetworkKernels kernels;
+}
 #if defined(KESTRUNE_WIDER_VECTOR_UNITS)
-namespace avx2 { extern const NetworkKernels kernels; }
-namespace avx512 { extern const NetworkKernels kernels; }
+namespace avx2
+{
+extern const NetworkKernels kernels;
+}
+namespace avx512
+{
+extern const NetworkKernels kernels;
+}
 #endif
 
 bool isSupported (VectorUnit unit) noexcept

@@ -49,9 +49,12 @@ void greatAnnihilatorBlockStep (Network& net) noexcept
 } // namespace
 
 constexpr ModeDefinition greatAnnihilatorMode {
-    "Great Annihilator", "Great Annihilator: repeating echoes, with HUGE reverb", "great-annihilator.txt",
-    5,      // Mode choice 5, host value 5/24, for ever
-    16, 16, // taps, lines
+    "Great Annihilator",
+    "Great Annihilator: repeating echoes, with HUGE reverb",
+    "great-annihilator.txt",
+    5, // Mode choice 5, host value 5/24, for ever
+    16,
+    16,                                  // taps, lines
     { 4, 4 * 33, wholeSampleReads (4) }, // first echo: the delay stage and three allpass stages
     greatAnnihilatorBlockStep,
 };

@@ -54,9 +54,12 @@ void hydraBlockStep (Network& net) noexcept
 } // namespace
 
 constexpr ModeDefinition hydraMode {
-    "Hydra", "Hydra: double echoes/long decay", "hydra.txt",
-    2,      // Mode choice 2, host value 2/24, for ever
-    16, 16, // taps, lines
+    "Hydra",
+    "Hydra: double echoes/long decay",
+    "hydra.txt",
+    2, // Mode choice 2, host value 2/24, for ever
+    16,
+    16,                              // taps, lines
     { 2, 34, wholeSampleReads (2) }, // first echo: an even line, then an odd one read behind its write
     hydraBlockStep,
 };

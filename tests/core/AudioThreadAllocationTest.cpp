@@ -26,8 +26,7 @@
 #include <limits>
 #include <thread>
 
-extern "C"
-{
+extern "C" {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
@@ -59,8 +58,7 @@ int allocationsDuring (Call&& call)
 }
 } // namespace
 
-extern "C"
-{
+extern "C" {
 void* malloc (std::size_t size)
 {
     noteAllocation();

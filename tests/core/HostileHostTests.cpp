@@ -54,10 +54,7 @@ TEST (HostileHost, ProcessingBeforePrepareOrWithNonsenseRatesStaysFinite)
     // A rate the engine cannot use leaves the lines as they were (sized for
     // 48 kHz); a usable one, however odd, sizes them for two seconds.
     constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, int> ratesAndLineSizes[] = { { 0.0, 131072 },    { -44100.0, 131072 }, { 1.0, 2 },
-                                                         { 7.0, 16 },        { 1.0e9, 131072 },    { 1.0e300, 131072 },
-                                                         { nan, 131072 },    { inf, 131072 },      { 44100.7, 131072 },
-                                                         { 22050.0, 65536 } };
+    const std::pair<double, int> ratesAndLineSizes[] = { { 0.0, 131072 }, { -44100.0, 131072 }, { 1.0, 2 }, { 7.0, 16 }, { 1.0e9, 131072 }, { 1.0e300, 131072 }, { nan, 131072 }, { inf, 131072 }, { 44100.7, 131072 }, { 22050.0, 65536 } };
     for (auto [rate, lineSize] : ratesAndLineSizes)
     {
         SCOPED_TRACE (rate);

@@ -64,7 +64,8 @@ void PrintTo (const ModeAndFeedback& c, std::ostream* stream)
     *stream << "mode " << c.mode << ", Feedback " << c.feedback;
 }
 
-class NonFinite : public ::testing::TestWithParam<ModeAndFeedback> {};
+class NonFinite : public ::testing::TestWithParam<ModeAndFeedback>
+{};
 } // namespace
 
 TEST_P (NonFinite, ABadInputSamplePlaysAsSilenceAndChangesNothingElse)
@@ -123,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, NonFinite,
                                              ModeAndFeedback { 4, 100 }, ModeAndFeedback { 5, 50 }, ModeAndFeedback { 5, 100 },
                                              ModeAndFeedback { 6, 50 }, ModeAndFeedback { 6, 100 }, ModeAndFeedback { 7, 50 },
                                              ModeAndFeedback { 7, 100 }),
-                          [] (const auto& info)
-                          {
+                          [] (const auto& info) {
                               return juce::String (modeTable[info.param.mode].name).removeCharacters (" ").toStdString()
                                    + "Feedback" + std::to_string ((int) info.param.feedback);
                           });

@@ -47,14 +47,26 @@ TEST (Parameters, IdentifiersAndDefaultTextsAfterConstruction)
 TEST (Parameters, MappingsBothWays)
 {
     KestruneNebulastride processor;
-    struct Case { int index; float normalized; float real; float tolerance; };
+    struct Case
+    {
+        int index;
+        float normalized;
+        float real;
+        float tolerance;
+    };
     const Case cases[] = {
-        { delayMsIndex, 0.5f, 300.0f, 1e-4f },  { delayMsIndex, 0.76f, 600.0f, 1e-3f },
-        { delayMsIndex, 0.97f, 1750.0f, 1e-2f }, { delayMsIndex, 0.25f, 150.0f, 1e-4f },
-        { delayMsIndex, 0.0f, 0.0f, 0.0f },      { delayMsIndex, 1.0f, 2000.0f, 1e-3f },
-        { modRateIndex, 0.5f, 2.0f, 1e-5f },     { modRateIndex, 0.2738341f, 0.5f, 1e-5f },
-        { highCutIndex, 0.5f, 10100.0f, 1e-2f }, { widthIndex, 0.5f, 0.0f, 1e-6f },
-        { lowCutIndex, 0.0f, 10.0f, 1e-6f },     { modeIndex, 3.0f / 24.0f, 3.0f, 1e-5f },
+        { delayMsIndex, 0.5f, 300.0f, 1e-4f },
+        { delayMsIndex, 0.76f, 600.0f, 1e-3f },
+        { delayMsIndex, 0.97f, 1750.0f, 1e-2f },
+        { delayMsIndex, 0.25f, 150.0f, 1e-4f },
+        { delayMsIndex, 0.0f, 0.0f, 0.0f },
+        { delayMsIndex, 1.0f, 2000.0f, 1e-3f },
+        { modRateIndex, 0.5f, 2.0f, 1e-5f },
+        { modRateIndex, 0.2738341f, 0.5f, 1e-5f },
+        { highCutIndex, 0.5f, 10100.0f, 1e-2f },
+        { widthIndex, 0.5f, 0.0f, 1e-6f },
+        { lowCutIndex, 0.0f, 10.0f, 1e-6f },
+        { modeIndex, 3.0f / 24.0f, 3.0f, 1e-5f },
     };
 
     for (const auto& c : cases)
@@ -74,19 +86,31 @@ TEST (Parameters, MappingsBothWays)
 TEST (Parameters, ChoiceAndFrequencyTexts)
 {
     KestruneNebulastride processor;
-    struct Case { int index; float normalized; const char* text; };
+    struct Case
+    {
+        int index;
+        float normalized;
+        const char* text;
+    };
     const Case cases[] = {
-        { delaySyncIndex, 0.0f, "Msec" },  { delaySyncIndex, 0.49f, "Msec" }, { delaySyncIndex, 0.5f, "Note" },
-        { delaySyncIndex, 0.75f, "Dotted" }, { delaySyncIndex, 1.0f, "Triplet" },
+        { delaySyncIndex, 0.0f, "Msec" },
+        { delaySyncIndex, 0.49f, "Msec" },
+        { delaySyncIndex, 0.5f, "Note" },
+        { delaySyncIndex, 0.75f, "Dotted" },
+        { delaySyncIndex, 1.0f, "Triplet" },
         { lowCutIndex, processor.toNormalized (lowCutIndex, 25.0f), "20 Hz" },
         { lowCutIndex, processor.toNormalized (lowCutIndex, 35.0f), "40 Hz" },
         { highCutIndex, 0.5f, "10100 Hz" },
-        { modeIndex, 2.0f / 24.0f, "Hydra" }, { modeIndex, 5.0f / 24.0f, "Great Annihilator" },
-        { modeIndex, 8.0f / 24.0f, "Capricorn" }, { modeIndex, 0.0f, "Gemini" },
+        { modeIndex, 2.0f / 24.0f, "Hydra" },
+        { modeIndex, 5.0f / 24.0f, "Great Annihilator" },
+        { modeIndex, 8.0f / 24.0f, "Capricorn" },
+        { modeIndex, 0.0f, "Gemini" },
         // The first choice past the table reads as the first mode, however many there are.
         { modeIndex, (float) (numModes + 1) / (float) modeChoiceRange, modeTable[0].name },
-        { clearIndex, 0.0f, "ClearedAgain " }, { clearIndex, 1.0f, "Cleared" },
-        { modRateIndex, 1.0f, "10.00 Hz" }, { widthIndex, 0.0f, "-100.0 %" },
+        { clearIndex, 0.0f, "ClearedAgain " },
+        { clearIndex, 1.0f, "Cleared" },
+        { modRateIndex, 1.0f, "10.00 Hz" },
+        { widthIndex, 0.0f, "-100.0 %" },
     };
 
     for (const auto& c : cases)
@@ -136,16 +160,16 @@ TEST (Parameters, TypedTextToValue)
 TEST (Parameters, TypedUnitsScaleTheNumber)
 {
     // Each typed text against the same value typed in the parameter's own unit.
-    struct Case { int index; const char* typed; const char* inOwnUnit; };
+    struct Case
+    {
+        int index;
+        const char* typed;
+        const char* inOwnUnit;
+    };
     const Case cases[] = {
-        { highCutIndex, "5k", "5000" },          { highCutIndex, "5 kHz", "5000" },
-        { highCutIndex, "12.5 KHZ", "12500" },   { highCutIndex, "5000 Hz", "5000" },
-        { lowCutIndex, "0.35k", "350" },         { modRateIndex, "0.002 kHz", "2" },
-        { modRateIndex, "2 Hz", "2" },           { delayMsIndex, "1.5 s", "1500" },
-        { delayMsIndex, "0.3s", "300" },         { delayMsIndex, "1 sec", "1000" },
-        { delayMsIndex, "750 ms", "750" },       { delayMsIndex, "2 seconds", "2000" },
-        { mixIndex, "35 %", "35" },              { mixIndex, "5k", "5" },   // not a frequency
-        { delayMsIndex, "5k", "5" },             { highCutIndex, "5 s", "5" }, // nor a time
+        { highCutIndex, "5k", "5000" }, { highCutIndex, "5 kHz", "5000" }, { highCutIndex, "12.5 KHZ", "12500" }, { highCutIndex, "5000 Hz", "5000" }, { lowCutIndex, "0.35k", "350" }, { modRateIndex, "0.002 kHz", "2" }, { modRateIndex, "2 Hz", "2" }, { delayMsIndex, "1.5 s", "1500" }, { delayMsIndex, "0.3s", "300" }, { delayMsIndex, "1 sec", "1000" }, { delayMsIndex, "750 ms", "750" }, { delayMsIndex, "2 seconds", "2000" }, { mixIndex, "35 %", "35" }, { mixIndex, "5k", "5" }, // not a frequency
+        { delayMsIndex, "5k", "5" },
+        { highCutIndex, "5 s", "5" }, // nor a time
     };
 
     KestruneNebulastride processor;

@@ -7,7 +7,12 @@ TEST (PluginIdentity, AaxPluginIdsFollowTheLayout)
 {
     KestruneNebulastride processor;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool audioSuite; juce::int32 id; };
+    struct Case
+    {
+        Set in, out;
+        bool audioSuite;
+        juce::int32 id;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), false, 0x6A636161 },     // jcaa
         { Set::mono(), Set::stereo(), false, 0x6A636162 },   // jcab

@@ -26,11 +26,18 @@ TEST (Processor, AcceptsExactlyTheThreeLayouts)
 {
     KestruneNebulastride processor;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true },    { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::stereo(), true }, { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false }, { Set::disabled(), Set::stereo(), false },
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::disabled(), Set::stereo(), false },
     };
     for (const auto& c : cases)
     {
@@ -60,7 +67,11 @@ TEST (Processor, FixedAnswersToTheHost)
 
 TEST (Processor, OutputGuardMutesBothChannelsAboveTwelveDecibels)
 {
-    struct Case { float leftRms; bool muted; };
+    struct Case
+    {
+        float leftRms;
+        bool muted;
+    };
     for (const auto& c : { Case { 4.0f, true }, Case { 3.9f, false } })
     {
         OutputGuard guard;
@@ -93,7 +104,14 @@ TEST (Processor, OutputGuardMeasurementIsFiniteExactlyWhenEverySampleIs)
     constexpr float largest = std::numeric_limits<float>::max();
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float infinity = std::numeric_limits<float>::infinity();
-    struct Case { int n; int position; float value; bool rightChannel; bool finite; };
+    struct Case
+    {
+        int n;
+        int position;
+        float value;
+        bool rightChannel;
+        bool finite;
+    };
     for (const auto& c : { Case { 4096, -1, 0.0f, false, true }, Case { 1, 0, nan, false, false },
                            Case { 67, 66, nan, true, false }, Case { 64, 13, infinity, false, false },
                            Case { 64, 40, -infinity, true, false }, Case { 1, 0, -largest, true, true } })

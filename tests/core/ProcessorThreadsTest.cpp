@@ -87,8 +87,7 @@ TEST (ProcessorThreads, ParameterSettersRaceTheAudioCallbackSafely)
     KestruneNebulastride processor;
     int sets = 0;
 
-    const auto nonFinite = raceTheAudioThread (processor, 3000, true, [&] (const std::atomic<bool>& stop)
-    {
+    const auto nonFinite = raceTheAudioThread (processor, 3000, true, [&] (const std::atomic<bool>& stop) {
         juce::Random random (11);
         while (! stop && sets < 200000)
         {
@@ -128,19 +127,20 @@ TEST (ProcessorThreads, StateRestoresAndPresetLoadsRaceTheAudioCallbackSafely)
     KestruneNebulastride processor;
     std::atomic<int> restores { 0 };
 
-    const auto nonFinite = raceTheAudioThread (processor, 2000, false, [&] (const std::atomic<bool>& stop)
-    {
-        juce::MemoryBlock saved;
-        while (! stop && restores < 5000)
-        {
-            const auto& state = states[restores.load() % 2];
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-            processor.getStateInformation (saved);
-            loadPresetFromText (processor, presets[(restores.load() + 1) % 2]);
-            getPresetAsText (processor);
-            ++restores;
-        }
-    }, &restores);
+    const auto nonFinite = raceTheAudioThread (
+        processor, 2000, false, [&] (const std::atomic<bool>& stop) {
+            juce::MemoryBlock saved;
+            while (! stop && restores < 5000)
+            {
+                const auto& state = states[restores.load() % 2];
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                processor.getStateInformation (saved);
+                loadPresetFromText (processor, presets[(restores.load() + 1) % 2]);
+                getPresetAsText (processor);
+                ++restores;
+            }
+        },
+        &restores);
 
     EXPECT_EQ (nonFinite, 0);
     EXPECT_GT (restores.load(), 0);
@@ -175,16 +175,14 @@ TEST (ProcessorThreads, AutomatedSyncPushesHandTheirGesturesToTheMessageThreadSa
 
     // Three gestures sent (six calls) while the automation and the audio
     // run, then the one a last push owes.
-    const auto runMessageLoopUntil = [] (const std::function<bool()>& done)
-    {
+    const auto runMessageLoopUntil = [] (const std::function<bool()>& done) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
         while (! done() && std::chrono::steady_clock::now() < giveUp)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
     };
 
-    const auto nonFinite = raceTheAudioThread (processor, 1000000, false, [&] (const std::atomic<bool>& stop)
-    {
+    const auto nonFinite = raceTheAudioThread (processor, 1000000, false, [&] (const std::atomic<bool>& stop) {
         std::thread automation ([&] {
             juce::Random random (13);
             for (; automating && ! stop; ++sets)

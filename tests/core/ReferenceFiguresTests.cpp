@@ -171,7 +171,8 @@ void PrintTo (const Figure& figure, std::ostream* stream)
     *stream << figure.what << " = " << figure.figure;
 }
 
-class ReferenceFigure : public ::testing::TestWithParam<Figure> {};
+class ReferenceFigure : public ::testing::TestWithParam<Figure>
+{};
 } // namespace
 
 TEST_P (ReferenceFigure, RoundsToEveryDigitItIsWrittenWith)

@@ -175,7 +175,7 @@ TEST (StatePersistence, ASyncedStateHoldsItsSavedTimeUntilTheTempoStepSeesTheNew
 {
     auto saved = makePreparedProcessor();
     saved->setParameter (delayNoteIndex, 4.0f / 7.0f); // "1/4"
-    saved->setParameter (delaySyncIndex, 0.5f);         // "Note" at the starting 120 bpm: 500 ms
+    saved->setParameter (delaySyncIndex, 0.5f);        // "Note" at the starting 120 bpm: 500 ms
     const auto state = saveState (*saved);
 
     auto restored = makePreparedProcessor();
@@ -199,8 +199,7 @@ TEST (StatePersistence, BadBlocksChangeNothing)
     const auto good = saveState (source);
     const auto* goodBytes = static_cast<const char*> (good.getData());
 
-    const auto withLength = [&] (juce::uint32 length, size_t keep)
-    {
+    const auto withLength = [&] (juce::uint32 length, size_t keep) {
         juce::MemoryBlock block (goodBytes, juce::jmin (keep, good.getSize()));
         const auto littleEndian = juce::ByteOrder::swapIfBigEndian (length);
         block.copyFrom (&littleEndian, 4, 4);
@@ -310,7 +309,9 @@ TEST (StatePersistence, AProjectSavedWithANameXmlCannotHoldLoadsWithoutThoseChar
 
     const Case cases[] = {
         { "a terminal colour code", "\x1b[31mred", "&#27;[31mred", "[31mred" },
-        { "a lone surrogate", "a\xed\xa0\x80" "b", "a&#55296;b", "ab" },
+        { "a lone surrogate", "a\xed\xa0\x80"
+                              "b",
+          "a&#55296;b", "ab" },
         { "a code point beyond Unicode", "x\xf4\x90\x80\x80", "x&#1114112;", "x" },
         { "a non-character", "y\xef\xbf\xbf", "y&#65535;", "y" },
     };

@@ -9,7 +9,11 @@ using namespace kestrune::stateVersion;
 
 TEST (StateVersion, ReadsThreeNumbersAndNothingElse)
 {
-    struct Case { const char* text; std::optional<Version> version; };
+    struct Case
+    {
+        const char* text;
+        std::optional<Version> version;
+    };
     const Case cases[] = {
         { "0.9.0", Version { 0, 9, 0 } },
         { "1.0.10", Version { 1, 0, 10 } },
@@ -72,7 +76,12 @@ TEST (StateVersion, AnUpgradeAppliesTheStepsOfEveryLaterVersionOldestFirst)
         { Version { 1, 1, 0 }, [] (juce::XmlElement& e) { e.setAttribute ("trail", e.getStringAttribute ("trail") + "b"); } },
     };
 
-    struct Case { const char* what; const char* attributes; const char* trail; };
+    struct Case
+    {
+        const char* what;
+        const char* attributes;
+        const char* trail;
+    };
     const Case cases[] = {
         { "older than both", R"(pluginVersion="0.9.0")", "ab" },
         { "the first step's own version", R"(pluginVersion="0.9.5")", "b" },

@@ -38,7 +38,7 @@ TEST (TempoSync, NoteAtTheHostTempoIsPushedIntoDelayMsAsAGesture)
     GestureLog log;
     processor->addListener (&log);
     processor->setParameter (delayNoteIndex, 4.0f / 7.0f); // "1/4"
-    processor->setParameter (delaySyncIndex, 0.5f);         // "Note"
+    processor->setParameter (delaySyncIndex, 0.5f);        // "Note"
     processor->removeListener (&log);
 
     EXPECT_FLOAT_EQ (delayTime (*processor), 500.0f);
@@ -63,7 +63,13 @@ TEST (TempoSync, NoteAtTheHostTempoIsPushedIntoDelayMsAsAGesture)
 
 TEST (TempoSync, SubdivisionsAndLimits)
 {
-    struct Case { double bpm; float sync; int note; float ms; };
+    struct Case
+    {
+        double bpm;
+        float sync;
+        int note;
+        float ms;
+    };
     const Case cases[] = {
         { 100.0, 1.0f, 3, 200.0f },  // triplet eighth
         { 120.0, 0.75f, 4, 750.0f }, // dotted quarter

@@ -127,8 +127,8 @@ TEST (UntrustedXml, NumbersReadAsTheFrameworkReadsThemWithoutOverflow)
     EXPECT_TRUE (std::isinf (numberOf ("-2.5E+99999999999999")));
     EXPECT_EQ (numberOf ("1e-9999999999"), 0.0);
     EXPECT_EQ (numberOf ("0e9999999999"), juce::String ("0e999").getDoubleValue()); // as the framework reads it
-    EXPECT_TRUE (std::isinf (numberOf ("\v\f+1.25e9999999999"))); // any blank the framework skips
-    EXPECT_EQ (numberOf ("1.5.e9999999999"), 1.5); // a second point ends the number
+    EXPECT_TRUE (std::isinf (numberOf ("\v\f+1.25e9999999999")));                   // any blank the framework skips
+    EXPECT_EQ (numberOf ("1.5.e9999999999"), 1.5);                                  // a second point ends the number
 }
 
 namespace
@@ -154,7 +154,9 @@ TEST (UntrustedXml, RefusesWhatXmlRulesOutAndSaysWhatAndWhere)
     // beyond Unicode, and kept both values of a repeated attribute (the
     // first won).
     const Refusal refusals[] = {
-        { "an overlong '/'", presetBytes ("a\xc0\xaf" "b"), "not UTF-8 at line 3, column 17: the byte C0 is no UTF-8 character" },
+        { "an overlong '/'", presetBytes ("a\xc0\xaf"
+                                          "b"),
+          "not UTF-8 at line 3, column 17: the byte C0 is no UTF-8 character" },
         { "an overlong three-byte form", presetBytes ("\xe0\x80\xaf"), "not UTF-8 at line 3, column 16: the byte E0 is no UTF-8 character" },
         { "a surrogate in UTF-8", presetBytes ("x\xed\xa0\x80"), "not UTF-8 at line 3, column 17: the byte ED is no UTF-8 character" },
         { "a code point above U+10FFFF", presetBytes ("\xf4\x90\x80\x80"), "not UTF-8 at line 3, column 16: the byte F4 is no UTF-8 character" },

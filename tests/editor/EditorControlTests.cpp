@@ -38,8 +38,7 @@ TEST (EditorControls, DelaySyncChoiceSwapsTheDelayKnob)
     KestruneNebulastrideEditor editor (processor);
     auto& sync = editor.getDelaySyncBox();
 
-    const auto showsMs = [&editor] (bool ms)
-    {
+    const auto showsMs = [&editor] (bool ms) {
         for (auto* c : std::initializer_list<juce::Component*> { &editor.getSlider (3), &editor.getValueLabel (3), editor.getNameLabel (3) })
             EXPECT_EQ (c->isVisible(), ms);
         for (auto* c : std::initializer_list<juce::Component*> { &editor.getSlider (2), &editor.getValueLabel (2), editor.getNameLabel (2) })
@@ -51,7 +50,12 @@ TEST (EditorControls, DelaySyncChoiceSwapsTheDelayKnob)
     EXPECT_EQ (editor.getNameLabel (2)->getText(), "DELAY");
     EXPECT_TRUE (editor.getNameLabel (4)->isVisible());
 
-    struct Step { int id; float value; bool ms; };
+    struct Step
+    {
+        int id;
+        float value;
+        bool ms;
+    };
     for (const auto& step : { Step { 2, 0.5f, false }, Step { 3, 0.75f, false }, Step { 4, 1.0f, false }, Step { 1, 0.25f, true } })
     {
         host.clear();
@@ -191,12 +195,18 @@ TEST (EditorControls, TypedValuesGoThroughTheProcessorsTextConversion)
     auto& editor = *open.editor;
     HostRecorder host (processor);
 
-    struct Case { int index; const char* typed; float normalised; const char* shown; };
+    struct Case
+    {
+        int index;
+        const char* typed;
+        float normalised;
+        const char* shown;
+    };
     const Case cases[] = {
         { 3, "750 ms", processor.toNormalized (3, 750.0f), "750.0 ms" },
-        { 0, "+120", 1.0f, "100.0 %" },            // limited to the range
-        { 9, "abc", 0.0f, "10 Hz" },               // no number reads as 0, limited to 10 Hz
-        { 6, "33,7", 0.33f, "33.0 %" },            // a comma ends the number
+        { 0, "+120", 1.0f, "100.0 %" }, // limited to the range
+        { 9, "abc", 0.0f, "10 Hz" },    // no number reads as 0, limited to 10 Hz
+        { 6, "33,7", 0.33f, "33.0 %" }, // a comma ends the number
     };
 
     for (const auto& c : cases)

@@ -79,8 +79,15 @@ void expectLaidOutAt (KestruneNebulastrideEditor& editor, float scale)
             << p.what << " at scale " << scale;
     }
 
-    const struct { const char* text; int x, y, w, h; } sectionLabels[] = {
-        { "MOD", 600, 98, 90, 22 }, { "EQ", 705, 98, 90, 22 }, { "MODE:", 20, 340, 70, 24 }, { "PRESET:", 385, 340, 90, 24 },
+    const struct
+    {
+        const char* text;
+        int x, y, w, h;
+    } sectionLabels[] = {
+        { "MOD", 600, 98, 90, 22 },
+        { "EQ", 705, 98, 90, 22 },
+        { "MODE:", 20, 340, 70, 24 },
+        { "PRESET:", 385, 340, 90, 24 },
     };
     for (const auto& s : sectionLabels)
     {
@@ -149,7 +156,10 @@ TEST (EditorLayout, ResizeLimitsAndRatioHold)
     KestruneNebulastrideEditor editor (processor);
     auto& constrainer = editor.getConstrainer();
 
-    const struct { int w, h; } requests[] = { { 100, 100 }, { 10000, 10000 }, { 1000, 435 }, { 820, 900 }, { 546, 290 } };
+    const struct
+    {
+        int w, h;
+    } requests[] = { { 100, 100 }, { 10000, 10000 }, { 1000, 435 }, { 820, 900 }, { 546, 290 } };
     for (const auto& r : requests)
     {
         constrainer.setBoundsForComponent (&editor, { 0, 0, r.w, r.h }, false, false, true, true);

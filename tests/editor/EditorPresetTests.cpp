@@ -193,8 +193,7 @@ TEST (EditorPresets, ADotMarksSettingsThatDifferFromThePresetUntilItIsLoadedOrSa
     auto& processor = open.processor;
 
     // The mark as drawn: the accent colour at the middle of its place.
-    const auto marked = [&]
-    {
+    const auto marked = [&] {
         deliverPendingMessages();
         const auto middle = layout::toPixels (layout::presetModifiedMark, editor.getScale()).getCentre();
         const bool drawn = open.paintEditor().getPixelAt (middle.x, middle.y) == colours::accent;

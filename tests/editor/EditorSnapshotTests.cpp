@@ -34,7 +34,10 @@ int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour
         {
             const auto p = image.getPixelAt (x, y);
             count += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                             + std::abs (p.getBlue() - colour.getBlue()) < 24 ? 1 : 0;
+                               + std::abs (p.getBlue() - colour.getBlue())
+                           < 24
+                       ? 1
+                       : 0;
         }
     return count;
 }

@@ -55,8 +55,7 @@ TEST (LookAndFeel, DisabledLabelsAreNotDimmed)
     KestruneNebulastrideLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    const auto paintLabel = [&lookAndFeel] (bool enabled)
-    {
+    const auto paintLabel = [&lookAndFeel] (bool enabled) {
         juce::Label label ("0", "50.0 %");
         label.setColour (juce::Label::textColourId, juce::Colours::white);
         label.setFont (juce::Font ("FuturaTf", 22.0f, juce::Font::plain));

@@ -93,23 +93,29 @@ TEST (PresetMenu, SectionsListTheirFoldersInOrder)
     const Case cases[] = {
         { "user folders come first, then files in natural order, case ignored",
           { "User/B.kpreset", "User/a.kpreset", "User/Pads/x.kpreset" },
-          "USER PRESETS:", { "[Pads]", "  x #4", "a #5", "B #6" } },
+          "USER PRESETS:",
+          { "[Pads]", "  x #4", "a #5", "B #6" } },
         { "designer folders sort among the files by name",
           { "Designer/Alpha.kpreset", "Designer/Middle/m.kpreset", "Designer/Zulu.kpreset" },
-          "DESIGNER PRESETS:", { "Alpha #4", "[Middle]", "  m #5", "Zulu #6" } },
+          "DESIGNER PRESETS:",
+          { "Alpha #4", "[Middle]", "  m #5", "Zulu #6" } },
         { "numbers sort by value; other files and hidden ones are skipped; the extension ignores case",
           { "Factory/Preset 10.kpreset", "Factory/Preset 2.kpreset", "Factory/Readme.txt", "Factory/Upper.KPRESET",
             "Factory/.hidden.kpreset" },
-          "KESTRUNE PRESETS:", { "Preset 2 #4", "Preset 10 #5", "Upper #6" } },
+          "KESTRUNE PRESETS:",
+          { "Preset 2 #4", "Preset 10 #5", "Upper #6" } },
         { "a dotted folder is looked up by its name without extension",
           { "User/Vol.2/inside.kpreset" },
-          "USER PRESETS:", {} },
+          "USER PRESETS:",
+          {} },
         { "so beside a folder Vol, Vol.2 lists Vol's presets under Vol",
           { "User/Vol.2/inside.kpreset", "User/Vol/v.kpreset" },
-          "USER PRESETS:", { "[Vol]", "  v #4", "[Vol]", "  v #5" } },
+          "USER PRESETS:",
+          { "[Vol]", "  v #4", "[Vol]", "  v #5" } },
         { "three levels deep: the third lists presets only; an empty sub-menu is still listed",
           { "User/One/top.kpreset", "User/One/Two/middle.kpreset", "User/One/Two/Three/deep.kpreset", "User/Empty/notes.txt" },
-          "USER PRESETS:", { "[Empty]", "[One]", "  [Two]", "    middle #4", "  top #5" } },
+          "USER PRESETS:",
+          { "[Empty]", "[One]", "  [Two]", "    middle #4", "  top #5" } },
     };
 
     for (const auto& c : cases)
@@ -120,7 +126,8 @@ TEST (PresetMenu, SectionsListTheirFoldersInOrder)
 
         const auto contents = tree.build();
         const auto lines = section (describe (contents.menu), c.header);
-        EXPECT_EQ (lines, c.expected) << c.what << ":\n" << lines.joinIntoString ("\n");
+        EXPECT_EQ (lines, c.expected) << c.what << ":\n"
+                                      << lines.joinIntoString ("\n");
         int presetItems = 0;
         for (const auto& line : c.expected)
             presetItems += line.contains ("#") ? 1 : 0;
@@ -179,11 +186,14 @@ TEST (PresetMenu, MissingFoldersListNothing)
 
 TEST (PresetMenu, ArrowsStepAndWrapAround)
 {
-    struct Case { int current, count, direction, expected; };
+    struct Case
+    {
+        int current, count, direction, expected;
+    };
     const Case cases[] = {
-        { 0, 3, 1, 1 }, { 2, 3, 1, 0 }, { 0, 3, -1, 2 }, { 1, 3, -1, 0 },
-        { -1, 3, 1, 0 }, { -1, 3, -1, 2 }, // before any choice: next is the first, previous the last
-        { -1, 0, 1, 0 }, { -1, 0, -1, -1 }, // an empty list yields an index outside it
+        { 0, 3, 1, 1 }, { 2, 3, 1, 0 }, { 0, 3, -1, 2 }, { 1, 3, -1, 0 }, { -1, 3, 1, 0 }, { -1, 3, -1, 2 }, // before any choice: next is the first, previous the last
+        { -1, 0, 1, 0 },
+        { -1, 0, -1, -1 }, // an empty list yields an index outside it
     };
     for (const auto& c : cases)
         EXPECT_EQ (presetmenu::step (c.current, c.count, c.direction), c.expected)

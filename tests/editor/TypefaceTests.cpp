@@ -73,7 +73,9 @@ TEST (Typeface, EmbeddedStreamHasTheFaceNameMetricsAndCharacterSet)
         // Moves, lines, cubics and closes only, each with its coordinates.
         for (char marker = in.readByte(); marker != 'e' && ! in.isExhausted(); marker = in.readByte())
         {
-            const int floats = marker == 'm' || marker == 'l' ? 2 : marker == 'b' ? 6 : marker == 'c' ? 0 : -1;
+            const int floats = marker == 'm' || marker == 'l' ? 2 : marker == 'b' ? 6
+                                                              : marker == 'c'     ? 0
+                                                                                  : -1;
             if (floats < 0)
             {
                 badMarkers << marker;
@@ -108,7 +110,12 @@ TEST (Typeface, EveryFamilyNameDrawsTheEmbeddedFace)
 
 TEST (Typeface, TitleSitsAtItsDesignPlaces)
 {
-    struct Case { float scale; float height; float initialX, restX, productX, top; };
+    struct Case
+    {
+        float scale;
+        float height;
+        float initialX, restX, productX, top;
+    };
     const Case cases[] = {
         { 1.0f, 55.733334f, 26.0f, 53.0f, 196.0f, 12.0f },
         { 2.0f, 111.46667f, 53.0f, 106.0f, 392.0f, 25.0f },

@@ -56,7 +56,12 @@ TEST (Typeface, ToolRefusesWhatIsNotAFont)
     notAFont.replaceWithText ("OTTO, but not really a font");
     const auto output = juce::File::createTempFile (".bin");
 
-    const struct { juce::StringArray arguments; juce::String message; int exitCode; } cases[] = {
+    const struct
+    {
+        juce::StringArray arguments;
+        juce::String message;
+        int exitCode;
+    } cases[] = {
         { { notAFont.getFullPathName(), output.getFullPathName() }, "not an OpenType or TrueType font", 1 },
         { { "/nonexistent/font.otf", output.getFullPathName() }, "cannot read", 1 },
         { { notAFont.getFullPathName() }, "usage:", 2 },

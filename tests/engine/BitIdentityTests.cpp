@@ -77,22 +77,32 @@ std::vector<Change> scenarioFor (int mode, bool steady)
 {
     const int other = (mode + 3) % numModes;
     std::vector<Change> busy {
-        { 0, modeIndex, modeHostValue (mode) }, { 0, mixIndex, 0.8f },       { 0, feedbackIndex, 0.85f },
-        { 0, densityIndex, 0.6f },              { 0, delayWarpIndex, 0.45f }, { 0, delayMsIndex, 0.05f },
-        { 0, modDepthIndex, 0.7f },             { 0, modRateIndex, 0.6f },    { 0, lowCutIndex, 0.05f },
-        { 0, highCutIndex, 0.55f },             { 0, widthIndex, 0.7f },
+        { 0, modeIndex, modeHostValue (mode) },
+        { 0, mixIndex, 0.8f },
+        { 0, feedbackIndex, 0.85f },
+        { 0, densityIndex, 0.6f },
+        { 0, delayWarpIndex, 0.45f },
+        { 0, delayMsIndex, 0.05f },
+        { 0, modDepthIndex, 0.7f },
+        { 0, modRateIndex, 0.6f },
+        { 0, lowCutIndex, 0.05f },
+        { 0, highCutIndex, 0.55f },
+        { 0, widthIndex, 0.7f },
     };
     if (steady)
         return busy;
 
     busy.insert (busy.end(), {
-        { 8000, delayMsIndex, 0.12f },  // the delay glides while echoes ring
-        { 10000, delayWarpIndex, 0.9f }, // and the warp
-        { 12000, densityIndex, 1.0f },  { 12000, feedbackIndex, 1.0f },
-        { 16000, modeIndex, modeHostValue (other) }, // a mode change clears mid-sound
-        { 18000, modeIndex, modeHostValue (mode) }, { 18000, clearIndex, 0.0f },
-        { 21000, mixIndex, 1.0f },      { 21000, widthIndex, 0.0f },
-    });
+                                 { 8000, delayMsIndex, 0.12f },   // the delay glides while echoes ring
+                                 { 10000, delayWarpIndex, 0.9f }, // and the warp
+                                 { 12000, densityIndex, 1.0f },
+                                 { 12000, feedbackIndex, 1.0f },
+                                 { 16000, modeIndex, modeHostValue (other) }, // a mode change clears mid-sound
+                                 { 18000, modeIndex, modeHostValue (mode) },
+                                 { 18000, clearIndex, 0.0f },
+                                 { 21000, mixIndex, 1.0f },
+                                 { 21000, widthIndex, 0.0f },
+                             });
     return busy;
 }
 
@@ -115,9 +125,9 @@ enum class Scenario
 {
     jumps,
     steady,
-    glides,     // every continuous parameter glides, several at once
-    modeSteps,  // Mode steps (one beyond the modes too) and Clear toggles
-    tempoSteps  // a synced delay follows tempo steps and ramps, sync and note change
+    glides,    // every continuous parameter glides, several at once
+    modeSteps, // Mode steps (one beyond the modes too) and Clear toggles
+    tempoSteps // a synced delay follows tempo steps and ramps, sync and note change
 };
 
 using Case = std::tuple<VectorUnit, int /* mode */, int /* rate */, int /* host block */, Scenario>;
@@ -174,8 +184,10 @@ std::string caseName (const ::testing::TestParamInfo<Case>& info)
          + "Hz_Block" + std::to_string (std::get<3> (info.param)) + nameOf (std::get<4> (info.param));
 }
 
-class BitIdentity : public ::testing::TestWithParam<Case> {};
-class BitIdentityUnderAutomation : public ::testing::TestWithParam<Case> {};
+class BitIdentity : public ::testing::TestWithParam<Case>
+{};
+class BitIdentityUnderAutomation : public ::testing::TestWithParam<Case>
+{};
 } // namespace
 
 // The cases stand in for every combination only if each unit, mode, rate,
@@ -275,8 +287,7 @@ INSTANTIATE_TEST_SUITE_P (EveryUnitModeRateAndBlock, BitIdentity, ::testing::Val
 TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
 {
     // The first mode of the table with this many taps.
-    const auto modeWithTaps = [] (int numTaps)
-    {
+    const auto modeWithTaps = [] (int numTaps) {
         int mode = 0;
         while (mode < numModes && modeTable[mode].numTaps != numTaps)
             ++mode;
@@ -286,9 +297,7 @@ TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
     ASSERT_LT (eightTaps, numModes);
     ASSERT_LT (sixteenTaps, numModes);
     const std::pair<int, float> changes[] = {
-        { delayMsIndex, 0.12f },  { delayWarpIndex, 0.0f },  { modeIndex, modeHostValue (eightTaps) },
-        { delayMsIndex, 0.02f },  { modeIndex, modeHostValue (sixteenTaps) }, { delayWarpIndex, 0.9f },
-        { modDepthIndex, 1.0f }, // the later taps, shortened by the warp, sit on the depth
+        { delayMsIndex, 0.12f }, { delayWarpIndex, 0.0f }, { modeIndex, modeHostValue (eightTaps) }, { delayMsIndex, 0.02f }, { modeIndex, modeHostValue (sixteenTaps) }, { delayWarpIndex, 0.9f }, { modDepthIndex, 1.0f }, // the later taps, shortened by the warp, sit on the depth
     };
     const int stretch = 3000;
     const int length = stretch * (int) (std::size (changes) + 1);
@@ -302,8 +311,7 @@ TEST (BitIdentity, SettledTapsFollowEachOfTheirInputsAlone)
 
         // Each change lands at once (delay and warp snapped), so that before
         // and after it the chain's inputs hold still.
-        const auto change = [&] (int index, float hostValue)
-        {
+        const auto change = [&] (int index, float hostValue) {
             fast.setNormalized (index, hostValue);
             plain.setNormalized (index, hostValue);
             fast.settle();

@@ -24,7 +24,8 @@ std::unique_ptr<Network> networkOn (VectorUnit unit)
     return net;
 }
 
-class BuildingBlocks : public ::testing::TestWithParam<VectorUnit> {};
+class BuildingBlocks : public ::testing::TestWithParam<VectorUnit>
+{};
 } // namespace
 
 TEST_P (BuildingBlocks, AWholeDelayReadsAnAllpassSmearedImpulse)
@@ -100,8 +101,7 @@ TEST_P (BuildingBlocks, LowCutBlocksDcHighCutPassesItAndAFreshLowCutPassesEveryt
 
     /** Hands the left block to the output stage with these coefficients (width
         100 %) and runs it, on its own or alongside the reads. */
-    const auto outputOf = [&net] (const AudioBlock& left, float a, float b, float c, float g, bool withReads)
-    {
+    const auto outputOf = [&net] (const AudioBlock& left, float a, float b, float c, float g, bool withReads) {
         auto& job = net->output;
         OutputStageCoefficients stage;
         stage.lowCutA = a, stage.lowCutB = b, stage.lowCutC = c, stage.highCut = g, stage.widthA = 1.0f, stage.widthB = 0.0f;

@@ -33,11 +33,25 @@ float realOf (int index, float hostValue)
 
 TEST (WholeNumbers, TruncationSaturatesAtTheIntRangeAndReadsNotANumberAsZero)
 {
-    const struct { double x; int expected; } cases[] = {
-        { 1.99, 1 },          { -1.99, -1 },          { -0.0, 0 },          { notANumber, 0 },
-        { inf, intMax },      { -inf, intMin },       { 1e300, intMax },    { -1e300, intMin },
-        { 2147483646.9, 2147483646 }, { 2147483647.0, intMax }, { 2147483648.0, intMax },
-        { -2147483647.9, -2147483647 }, { -2147483648.0, intMin }, { -2147483649.0, intMin },
+    const struct
+    {
+        double x;
+        int expected;
+    } cases[] = {
+        { 1.99, 1 },
+        { -1.99, -1 },
+        { -0.0, 0 },
+        { notANumber, 0 },
+        { inf, intMax },
+        { -inf, intMin },
+        { 1e300, intMax },
+        { -1e300, intMin },
+        { 2147483646.9, 2147483646 },
+        { 2147483647.0, intMax },
+        { 2147483648.0, intMax },
+        { -2147483647.9, -2147483647 },
+        { -2147483648.0, intMin },
+        { -2147483649.0, intMin },
     };
     for (const auto& c : cases)
         EXPECT_EQ (truncateSaturating (c.x), c.expected) << c.x;
@@ -46,10 +60,25 @@ TEST (WholeNumbers, TruncationSaturatesAtTheIntRangeAndReadsNotANumberAsZero)
 TEST (WholeNumbers, ChoiceIndexIsTheFloorLessTheFirstChoiceNeverBelowZero)
 {
     const float fnan = std::numeric_limits<float>::quiet_NaN(), finf = std::numeric_limits<float>::infinity();
-    const struct { float value; int firstChoice; int expected; } cases[] = {
-        { 3.99f, 1, 2 },   { 2.0f, 1, 1 },     { 1.999f, 1, 0 },  { 0.5f, 0, 0 },    { -0.5f, 0, 0 },
-        { -3.0f, 1, 0 },   { fnan, 0, 0 },     { fnan, 1, 0 },    { -finf, 0, 0 },   { finf, 1, intMax },
-        { 1e30f, 0, intMax }, { 2147483648.0f, 1, 2147483647 }, { 16777216.0f, 1, 16777215 },
+    const struct
+    {
+        float value;
+        int firstChoice;
+        int expected;
+    } cases[] = {
+        { 3.99f, 1, 2 },
+        { 2.0f, 1, 1 },
+        { 1.999f, 1, 0 },
+        { 0.5f, 0, 0 },
+        { -0.5f, 0, 0 },
+        { -3.0f, 1, 0 },
+        { fnan, 0, 0 },
+        { fnan, 1, 0 },
+        { -finf, 0, 0 },
+        { finf, 1, intMax },
+        { 1e30f, 0, intMax },
+        { 2147483648.0f, 1, 2147483647 },
+        { 16777216.0f, 1, 16777215 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (choiceIndexOf (c.value, c.firstChoice), c.expected) << c.value << " from " << c.firstChoice;

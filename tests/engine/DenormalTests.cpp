@@ -16,7 +16,8 @@ using namespace kestrune::testing;
 
 namespace
 {
-class Decay : public ::testing::TestWithParam<std::tuple<int, float>> {};
+class Decay : public ::testing::TestWithParam<std::tuple<int, float>>
+{};
 } // namespace
 
 TEST_P (Decay, NoOutputSampleIsSubnormal)
@@ -46,8 +47,7 @@ TEST_P (Decay, NoOutputSampleIsSubnormal)
 
 INSTANTIATE_TEST_SUITE_P (EveryMode, Decay,
                           ::testing::Combine (::testing::Range (0, numModes), ::testing::Values (50.0f, 100.0f)),
-                          [] (const auto& info)
-                          {
+                          [] (const auto& info) {
                               std::string name = modeTable[std::get<0> (info.param)].name;
                               name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
                               return name + "Feedback" + std::to_string ((int) std::get<1> (info.param));

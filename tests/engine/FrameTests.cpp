@@ -55,8 +55,7 @@ TEST (Frame, SampleRateChangeResizesAndSilencesUnchangedRateKeepsEverything)
 
 TEST (Frame, LinesHoldTwoSecondsAsAPowerOfTwo)
 {
-    const std::pair<int, int> cases[] = { { 44100, 131072 }, { 48000, 131072 }, { 88200, 262144 },
-                                          { 96000, 262144 }, { 192000, 524288 }, { 32768, 65536 } };
+    const std::pair<int, int> cases[] = { { 44100, 131072 }, { 48000, 131072 }, { 88200, 262144 }, { 96000, 262144 }, { 192000, 524288 }, { 32768, 65536 } };
     for (auto [rate, size] : cases)
     {
         LineSet lines;

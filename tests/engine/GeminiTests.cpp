@@ -68,7 +68,11 @@ TEST (Gemini, WarpSpreadsTheEightLeftLinesIntoSeparateEchoes)
 
 TEST (Gemini, DensityDecidesWhetherTheChannelsMeet)
 {
-    struct Case { float density; bool crosstalk; };
+    struct Case
+    {
+        float density;
+        bool crosstalk;
+    };
     for (const auto& c : { Case { 0.0f, false }, Case { 100.0f, true } })
     {
         SCOPED_TRACE (c.density);

@@ -33,10 +33,7 @@ std::vector<float> fingerprint (int mode)
 {
     EngineUnderTest engine;
     engine.selectMode (mode);
-    const std::pair<int, float> settings[] = { { mixIndex, 100 },   { feedbackIndex, 70 }, { densityIndex, 60 },
-                                               { delayWarpIndex, 40 }, { modDepthIndex, 60 }, { modRateIndex, 1.3f },
-                                               { delayMsIndex, 5 },    { lowCutIndex, 80 },   { highCutIndex, 9000 },
-                                               { widthIndex, 70 } };
+    const std::pair<int, float> settings[] = { { mixIndex, 100 }, { feedbackIndex, 70 }, { densityIndex, 60 }, { delayWarpIndex, 40 }, { modDepthIndex, 60 }, { modRateIndex, 1.3f }, { delayMsIndex, 5 }, { lowCutIndex, 80 }, { highCutIndex, 9000 }, { widthIndex, 70 } };
     for (auto [index, value] : settings)
         engine.setReal (index, value);
 
@@ -59,7 +56,8 @@ std::vector<float> fingerprint (int mode)
     return samples;
 }
 
-class Golden : public ::testing::TestWithParam<int> {};
+class Golden : public ::testing::TestWithParam<int>
+{};
 } // namespace
 
 TEST_P (Golden, OutputMatchesTheStoredFingerprint)
@@ -95,8 +93,7 @@ TEST_P (Golden, OutputMatchesTheStoredFingerprint)
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, Golden, ::testing::Range (0, numModes),
-                          [] (const ::testing::TestParamInfo<int>& param)
-                          {
+                          [] (const ::testing::TestParamInfo<int>& param) {
                               std::string name = modeTable[param.param].name;
                               name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
                               return name;

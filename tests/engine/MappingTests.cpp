@@ -59,7 +59,11 @@ TEST (Mapping, RateDependentCoefficientsFollowTheSampleRate)
 {
     // The smoothing coefficients themselves are held to their reference
     // figures in ReferenceFiguresTests.cpp.
-    struct Case { int rate; float depthTargetAt50; };
+    struct Case
+    {
+        int rate;
+        float depthTargetAt50;
+    };
     const Case cases[] = {
         { 44100, 125.0f * 44100.0f / 48000.0f },
         { 96000, 250.0f },

@@ -25,7 +25,8 @@ const int gemini = modeIndexNamed ("Gemini"), hydra = modeIndexNamed ("Hydra"),
           lyra = modeIndexNamed ("Lyra"), capricorn = modeIndexNamed ("Capricorn");
 
 // Every mode of the table runs through these.
-class EveryMode : public ::testing::TestWithParam<int> {};
+class EveryMode : public ::testing::TestWithParam<int>
+{};
 } // namespace
 
 TEST_P (EveryMode, FirstEchoAtItsDelayAndHeightWithoutFeedback)

@@ -29,8 +29,8 @@ float expectedValue (const juce::XmlElement& element, const ParameterSnapshot& b
         return previous;
 
     const auto value = element.hasAttribute (parameterTable[index].identifier)
-                           ? (float) xml::numberOf (element.getStringAttribute (parameterTable[index].identifier))
-                           : previous;
+                         ? (float) xml::numberOf (element.getStringAttribute (parameterTable[index].identifier))
+                         : previous;
     return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : previous;
 }
 

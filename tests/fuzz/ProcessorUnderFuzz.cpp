@@ -30,7 +30,7 @@ ParameterSnapshot ParameterSnapshot::of (KestruneNebulastride& processor)
 bool ParameterSnapshot::operator== (const ParameterSnapshot& other) const
 {
     return std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0
-           && presetName == other.presetName;
+        && presetName == other.presetName;
 }
 
 juce::String ParameterSnapshot::describe() const

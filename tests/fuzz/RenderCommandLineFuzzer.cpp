@@ -44,8 +44,7 @@ std::vector<std::string> argumentsOf (const uint8_t* data, size_t size)
 
 const std::vector<std::string>& parameterNames()
 {
-    static const auto names = []
-    {
+    static const auto names = [] {
         std::vector<std::string> list;
 
         for (const auto& info : parameterTable)

@@ -12,7 +12,7 @@ juce::File bundleOf (HostFormat format)
     switch (format)
     {
         case HostFormat::vst3: return pluginUnderTest().vst3Bundle;
-        case HostFormat::lv2:  return pluginUnderTest().lv2Bundle;
+        case HostFormat::lv2: return pluginUnderTest().lv2Bundle;
         case HostFormat::vst2: return pluginUnderTest().vst2Binary;
     }
 
@@ -24,7 +24,7 @@ juce::File binaryOf (HostFormat format)
     switch (format)
     {
         case HostFormat::vst3: return pluginUnderTest().vst3Binary;
-        case HostFormat::lv2:  return pluginUnderTest().lv2Binary;
+        case HostFormat::lv2: return pluginUnderTest().lv2Binary;
         case HostFormat::vst2: return pluginUnderTest().vst2Binary;
     }
 
@@ -54,7 +54,7 @@ std::unique_ptr<juce::AudioPluginFormat> createFormat (HostFormat format)
     {
         case HostFormat::vst3: return std::make_unique<juce::VST3PluginFormat>();
         case HostFormat::vst2: return std::make_unique<juce::VSTPluginFormat>();
-        case HostFormat::lv2:  break;
+        case HostFormat::lv2: break;
     }
 
     return std::make_unique<juce::LV2PluginFormat>();
@@ -133,7 +133,7 @@ juce::String formatName (HostFormat format)
     switch (format)
     {
         case HostFormat::vst3: return "VST3";
-        case HostFormat::lv2:  return "LV2";
+        case HostFormat::lv2: return "LV2";
         case HostFormat::vst2: return "VST2";
     }
 

@@ -50,7 +50,7 @@ juce::Range<size_t> fxbChunk (const juce::MemoryBlock& bank)
 
     const auto size = (size_t) juce::ByteOrder::bigEndianInt (data + fxbChunkSizeOffset);
     return fxbChunkOffset + size <= bank.getSize() ? juce::Range<size_t> (fxbChunkOffset, fxbChunkOffset + size)
-                                                    : juce::Range<size_t>();
+                                                   : juce::Range<size_t>();
 }
 
 juce::XmlElement* vst3ComponentState (juce::XmlElement& hostElement)

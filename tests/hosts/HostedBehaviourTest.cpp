@@ -100,8 +100,7 @@ TEST_P (HostedBehaviourTest, ASyncedDelayFollowsTheHostTempo)
     kestrune::testing::TempoPlayHead playHead (120.0, sampleRate);
     plugin.setPlayHead (&playHead);
 
-    const auto echoDelayAt = [&] (double bpm)
-    {
+    const auto echoDelayAt = [&] (double bpm) {
         playHead.bpm = bpm;
 
         // Three seconds for the delay to glide to the tempo's time, then an impulse.
@@ -145,7 +144,11 @@ TEST (HostedVst3Behaviour, AcceptsTheThreeLayoutsAndRefusesTwoInOneOut)
     ASSERT_NE (hosted.instance, nullptr) << hosted.error;
 
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), true },

@@ -14,7 +14,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-class HostedEditor : public ::testing::TestWithParam<HostFormat> {};
+class HostedEditor : public ::testing::TestWithParam<HostFormat>
+{};
 } // namespace
 
 TEST_P (HostedEditor, OpensOnScreenAtItsSizeWhileTheHostPlays)

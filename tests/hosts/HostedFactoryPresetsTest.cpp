@@ -38,8 +38,7 @@ juce::Result applyThroughHost (HostFormat format, juce::AudioPluginInstance& plu
         return juce::Result::fail ("the host offers no preset called " + preset.name);
     }
 
-    const auto file = pluginUnderTest().vst3Presets
-                          .getChildFile (kestrune::hostPresets::vst3PresetFileName (preset.bank, preset.name));
+    const auto file = pluginUnderTest().vst3Presets.getChildFile (kestrune::hostPresets::vst3PresetFileName (preset.bank, preset.name));
     juce::MemoryBlock contents;
 
     if (! file.loadFileAsData (contents))

@@ -13,12 +13,24 @@ struct ExpectedParameter
 // What every host must show: the identifiers (also the names) in index order,
 // with their default normalized values.
 const ExpectedParameter expectedParameters[] = {
-    { "Mix", 0.5f },          { "DelaySync", 0.25f },   { "DelayNote", 0.2857143f },
-    { "Delay_Ms", 0.5f },     { "DelayWarp", 0.0f },    { "Clear", 1.0f },
-    { "Feedback", 0.5f },     { "Density", 0.0f },      { "Width", 1.0f },
-    { "LowCut", 0.0f },       { "HighCut", 1.0f },      { "ModRate", 0.2738341f },
-    { "ModDepth", 0.5f },     { "Mode", 0.0416667f },   { "Reserved1", 0.0f },
-    { "Reserved2", 0.0f },    { "Reserved3", 0.0f },    { "Reserved4", 0.0f },
+    { "Mix", 0.5f },
+    { "DelaySync", 0.25f },
+    { "DelayNote", 0.2857143f },
+    { "Delay_Ms", 0.5f },
+    { "DelayWarp", 0.0f },
+    { "Clear", 1.0f },
+    { "Feedback", 0.5f },
+    { "Density", 0.0f },
+    { "Width", 1.0f },
+    { "LowCut", 0.0f },
+    { "HighCut", 1.0f },
+    { "ModRate", 0.2738341f },
+    { "ModDepth", 0.5f },
+    { "Mode", 0.0416667f },
+    { "Reserved1", 0.0f },
+    { "Reserved2", 0.0f },
+    { "Reserved3", 0.0f },
+    { "Reserved4", 0.0f },
 };
 
 constexpr float defaultTolerance = 1.0e-5f;

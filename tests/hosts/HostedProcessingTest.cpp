@@ -33,8 +33,7 @@ struct ProcessingCase
 const ProcessingCase processingCases[] = {
     // 120 ms echoes, fused into a reverb by Density, with a narrowed image.
     { "FreeDelay",
-      { { "Mix", 0.6f }, { "Delay_Ms", 0.2f }, { "Feedback", 0.7f }, { "Density", 0.4f },
-        { "Width", 0.8f }, { "LowCut", 0.05f } },
+      { { "Mix", 0.6f }, { "Delay_Ms", 0.2f }, { "Feedback", 0.7f }, { "Density", 0.4f }, { "Width", 0.8f }, { "LowCut", 0.05f } },
       0.0 },
     // Eighth notes at 97 bpm (309 ms), with the tempo coming from the host; not
     // 120 bpm, which is also what the plug-in assumes before a host tells it.
@@ -78,7 +77,8 @@ protected:
             arguments.addArray ({ "--bpm", juce::String (settings.bpm) });
 
         const auto run = runRenderer (arguments);
-        EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << "\n"
+                                    << run.output;
         return readWav (out);
     }
 
@@ -139,7 +139,8 @@ TEST_P (HostedProcessingTest, PlaysTheSameSamplesAsTheRenderer)
         const auto renderedWithoutTempo = render (input, settings, false);
         ASSERT_EQ (renderedWithoutTempo.getNumSamples(), totalLength);
         EXPECT_NE (std::memcmp (renderedWithoutTempo.getReadPointer (0), rendered.getReadPointer (0),
-                                sizeof (float) * (size_t) totalLength), 0)
+                                sizeof (float) * (size_t) totalLength),
+                   0)
             << "the tempo makes no difference to this case";
     }
 
@@ -150,8 +151,7 @@ TEST_P (HostedProcessingTest, PlaysTheSameSamplesAsTheRenderer)
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedProcessingTest,
                           ::testing::Combine (::testing::Values (HostFormat::vst3, HostFormat::lv2, HostFormat::vst2),
                                               ::testing::ValuesIn (processingCases)),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               return formatName (std::get<0> (testInfo.param)).toStdString() + "_"
                                    + std::get<1> (testInfo.param).name;
                           });

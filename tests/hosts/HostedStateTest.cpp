@@ -24,8 +24,14 @@ struct Setting
 };
 
 const Setting hostSettings[] = {
-    { "Mix", 0.3f },     { "Feedback", 0.65f }, { "Density", 0.4f },   { "DelayWarp", 0.2f },
-    { "HighCut", 0.7f }, { "LowCut", 0.05f },   { "Delay_Ms", 0.31f }, { "Reserved3", 0.25f },
+    { "Mix", 0.3f },
+    { "Feedback", 0.65f },
+    { "Density", 0.4f },
+    { "DelayWarp", 0.2f },
+    { "HighCut", 0.7f },
+    { "LowCut", 0.05f },
+    { "Delay_Ms", 0.31f },
+    { "Reserved3", 0.25f },
 };
 
 /** 100 ms of decaying noise, then silence. */
@@ -80,7 +86,8 @@ void expectIdentical (const juce::AudioBuffer<float>& played, const juce::AudioB
 
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_EQ (std::memcmp (played.getReadPointer (channel), rendered.getReadPointer (channel),
-                                sizeof (float) * (size_t) played.getNumSamples()), 0)
+                                sizeof (float) * (size_t) played.getNumSamples()),
+                   0)
             << "channel " << channel << " differs from the renderer";
 }
 
@@ -150,7 +157,8 @@ TEST_P (HostedStateTest, AFreshInstanceRestoresEverythingAndPlaysAsTheRendererDo
 
     const auto sourceElement = ownElement (format, *source.instance);
     EXPECT_TRUE (sourceElement != nullptr && sourceElement->isEquivalentTo (element.get(), false))
-        << oneLine (sourceElement.get()) << "\nshould be\n" << oneLine (element.get());
+        << oneLine (sourceElement.get()) << "\nshould be\n"
+        << oneLine (element.get());
 
     // A fresh instance restores the source's state as the host saved it...
     const auto saved = hostStateOf (*source.instance);
@@ -194,7 +202,8 @@ TEST_P (HostedStateTest, AStateWrittenByTheRendererLoadsIntoTheHost)
 
     const auto loaded = ownElement (format, *hosted.instance);
     EXPECT_TRUE (loaded != nullptr && loaded->isEquivalentTo (written.get(), false))
-        << oneLine (loaded.get()) << "\nshould be\n" << oneLine (written.get());
+        << oneLine (loaded.get()) << "\nshould be\n"
+        << oneLine (written.get());
 
     expectIdentical (play (*hosted.instance, input()), renderWithState (input(), ourBlock));
     EXPECT_EQ (findHostedParameter (*hosted.instance, format, "Mix")->getValue(), 0.45f);

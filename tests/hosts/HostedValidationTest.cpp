@@ -55,7 +55,8 @@ int playNoise (juce::AudioPluginInstance& plugin, int numBlocks, int blockSize, 
     return nonFinite;
 }
 
-class HostedValidation : public ::testing::TestWithParam<HostFormat> {};
+class HostedValidation : public ::testing::TestWithParam<HostFormat>
+{};
 } // namespace
 
 TEST_P (HostedValidation, DefaultLayoutCarriesStereoAndSurvivesAValidatorsProcessingStep)
@@ -160,8 +161,8 @@ juce::String lv2infoListing()
 {
     const auto& plugin = pluginUnderTest();
     const juce::String lv2Path = plugin.lv2FromSystemFolders
-                                     ? juce::String()
-                                     : "LV2_PATH='" + plugin.lv2Bundle.getParentDirectory().getFullPathName() + "' ";
+                                   ? juce::String()
+                                   : "LV2_PATH='" + plugin.lv2Bundle.getParentDirectory().getFullPathName() + "' ";
     return outputOf (lv2Path + "lv2info '" KESTRUNE_LV2_URI "' 2>&1");
 }
 } // namespace
@@ -232,8 +233,7 @@ TEST (HostedLv2Description, ChoicesAreNamedAtTheValuesTheEditorWrites)
             valueOf[subject] = object.upToFirstOccurrenceOf ("^^", false, false).unquoted();
     }
 
-    const auto named = [&] (const juce::String& parameter)
-    {
+    const auto named = [&] (const juce::String& parameter) {
         std::map<float, juce::String> names;
         for (const auto& node : pointsOf[parameter])
             names[valueOf[node].getFloatValue()] = labelOf[node];

@@ -22,7 +22,7 @@ namespace Vst2
 
 namespace
 {
-using EntryPoint = Vst2::AEffect* (VSTCALLBACK*) (Vst2::audioMasterCallback);
+using EntryPoint = Vst2::AEffect*(VSTCALLBACK*) (Vst2::audioMasterCallback);
 
 /** The host side: tells its interface version, which the plug-in asks
     before it creates anything, and knows nothing else. */

@@ -25,8 +25,7 @@ const juce::File factoryFolder (KESTRUNE_FACTORY_PRESETS);
 std::vector<juce::File> factoryPresets()
 {
     auto files = factoryFolder.findChildFiles (juce::File::findFiles, true, "*.kpreset");
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareNatural (b.getFullPathName()) < 0; });
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) { return a.getFullPathName().compareNatural (b.getFullPathName()) < 0; });
     return { files.begin(), files.end() };
 }
 

@@ -140,10 +140,10 @@ TEST_F (PresetFileTest, TheClipboardTextOfTheDefaultsIsOneLine)
     EXPECT_EQ (getPresetAsText (processor),
                juce::String ("<KestruneNebulastride pluginVersion=\"") + JucePlugin_VersionString
                    + "\" presetName=\"Default\" Mix=\"0.5\" DelaySync=\"0.25\" "
-               "DelayNote=\"0.2857142984867096\" Delay_Ms=\"0.5\" DelayWarp=\"0.0\" Clear=\"1.0\" Feedback=\"0.5\" "
-               "Density=\"0.0\" Width=\"1.0\" LowCut=\"0.0\" HighCut=\"1.0\" ModRate=\"0.2738341093063354\" "
-               "ModDepth=\"0.5\" Mode=\"0.0416666679084301\" Reserved1=\"0.0\" Reserved2=\"0.0\" Reserved3=\"0.0\" "
-               "Reserved4=\"0.0\"/>");
+                     "DelayNote=\"0.2857142984867096\" Delay_Ms=\"0.5\" DelayWarp=\"0.0\" Clear=\"1.0\" Feedback=\"0.5\" "
+                     "Density=\"0.0\" Width=\"1.0\" LowCut=\"0.0\" HighCut=\"1.0\" ModRate=\"0.2738341093063354\" "
+                     "ModDepth=\"0.5\" Mode=\"0.0416666679084301\" Reserved1=\"0.0\" Reserved2=\"0.0\" Reserved3=\"0.0\" "
+                     "Reserved4=\"0.0\"/>");
 }
 
 TEST_F (PresetFileTest, EverySetIsAGestureInTheOrderThatLetsSyncWin)
@@ -276,7 +276,7 @@ TEST_F (PresetFileTest, WhatIsNotAPresetOfOursChangesNothing)
     // A real preset behind a megabyte of blanks is no preset file either.
     KestruneNebulastride processor;
     loadPresetFile (processor, fileWith ("Huge.kpreset", juce::String::repeatedString (" ", 1 << 20)
-                                                            + R"(<KestruneNebulastride Mix="0.1"/>)"));
+                                                             + R"(<KestruneNebulastride Mix="0.1"/>)"));
     loadPresetFile (processor, folder.getChildFile ("missing.kpreset"));
     loadPresetFile (processor, folder);
     loadPresetFile (processor, {});
@@ -335,9 +335,15 @@ TEST_F (PresetFileTest, PresetNamesKeepEveryCharacterXmlAllowsAndNoOther)
 
     const Case cases[] = {
         { "a terminal colour code", "\x1b[31mred\x1b[0m", "[31mred[0m" },
-        { "control characters", std::string ("a\x01\x08\x0b\x0c\x0e\x1f" "b"), "ab" },
-        { "a lone surrogate in UTF-8", "a\xed\xa0\x80" "b", "ab" },
-        { "an overlong '/'", "a\xc0\xaf" "b", "ab" },
+        { "control characters", std::string ("a\x01\x08\x0b\x0c\x0e\x1f"
+                                             "b"),
+          "ab" },
+        { "a lone surrogate in UTF-8", "a\xed\xa0\x80"
+                                       "b",
+          "ab" },
+        { "an overlong '/'", "a\xc0\xaf"
+                             "b",
+          "ab" },
         { "a code point beyond Unicode", "x\xf4\x90\x80\x80y", "xy" },
         { "bytes that are no UTF-8", "Caf\xe9 \xff\xfe", "Caf " },
         { "the two non-characters", "u\xef\xbf\xbe\xef\xbf\xbfv", "uv" },

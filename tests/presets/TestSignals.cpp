@@ -40,22 +40,19 @@ juce::AudioBuffer<float> drumLoop()
 
     const auto at = [] (double beats) { return (int) (beats * beat * sampleRate); };
 
-    const auto kick = [] (double t)
-    {
+    const auto kick = [] (double t) {
         // A sine falling from 110 to 45 Hz, its phase the integral of that glide.
         const auto phase = twoPi * (45.0 * t + 65.0 * 0.04 * (1.0 - std::exp (-t / 0.04)));
         return (float) (std::sin (phase) * std::exp (-t / 0.15));
     };
 
-    const auto snare = [&random] (double t)
-    {
+    const auto snare = [&random] (double t) {
         const auto noise = random.nextFloat() * 2.0f - 1.0f;
         return (float) (0.6 * noise * std::exp (-t / 0.12) + 0.5 * std::sin (twoPi * 185.0 * t) * std::exp (-t / 0.06));
     };
 
     float previousNoise = 0.0f;
-    const auto hat = [&random, &previousNoise] (double t)
-    {
+    const auto hat = [&random, &previousNoise] (double t) {
         // Differenced noise: the lows gone, the sizzle left.
         const auto noise = random.nextFloat() * 2.0f - 1.0f;
         const auto high = noise - previousNoise;

@@ -18,11 +18,17 @@ using namespace kestrune::testing;
 
 namespace
 {
-enum class Entry { state, presetFile, clipboardText };
+enum class Entry
+{
+    state,
+    presetFile,
+    clipboardText
+};
 
 const char* nameOf (Entry entry)
 {
-    return entry == Entry::state ? "State" : entry == Entry::presetFile ? "PresetFile" : "ClipboardText";
+    return entry == Entry::state ? "State" : entry == Entry::presetFile ? "PresetFile"
+                                                                        : "ClipboardText";
 }
 
 class UntrustedValues : public ::testing::TestWithParam<Entry>
@@ -65,9 +71,12 @@ protected:
 
 TEST_P (UntrustedValues, AreLimitedToTheHostRangeAndNotANumberChangesNothing)
 {
-    struct Case { const char* text; float stored; };
-    const Case cases[] = { { "5", 1.0f }, { "1.0000001", 1.0f }, { "-3", 0.0f }, { "1e30", 1.0f }, { "-1e30", 0.0f },
-                           { "nan", 0.3f }, { "inf", 0.3f }, { "-inf", 0.3f }, { "1e300", 0.3f } };
+    struct Case
+    {
+        const char* text;
+        float stored;
+    };
+    const Case cases[] = { { "5", 1.0f }, { "1.0000001", 1.0f }, { "-3", 0.0f }, { "1e30", 1.0f }, { "-1e30", 0.0f }, { "nan", 0.3f }, { "inf", 0.3f }, { "-inf", 0.3f }, { "1e300", 0.3f } };
 
     for (const auto& c : cases)
     {

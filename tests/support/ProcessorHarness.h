@@ -32,9 +32,9 @@ inline std::unique_ptr<KestruneNebulastride> makePreparedProcessor (double sampl
 
 /** Runs left/right through the processor in host blocks; returns the output. */
 inline std::pair<std::vector<float>, std::vector<float>> processStereo (KestruneNebulastride& processor,
-                                                                       const std::vector<float>& left,
-                                                                       const std::vector<float>& right,
-                                                                       int blockSize = 512)
+                                                                        const std::vector<float>& left,
+                                                                        const std::vector<float>& right,
+                                                                        int blockSize = 512)
 {
     std::vector<float> outL (left), outR (right);
     juce::MidiBuffer midi;

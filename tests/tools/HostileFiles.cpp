@@ -39,7 +39,8 @@ void FolderSnapshot::take (const std::string& folder, const std::string& relativ
     {
         const auto name = relative.empty() ? child : relative + "/" + child;
         const auto path = folder + "/" + name;
-        struct stat status {};
+        struct stat status
+        {};
 
         if (::lstat (path.c_str(), &status) != 0)
             continue;

@@ -97,8 +97,7 @@ const std::string notATime = " is not a number of seconds from 0 on (expected SE
 
 const AutomationCase automationCases[] = {
     // Refused, with the line: nothing is rendered.
-    { "UnknownParameter", "0.01 Loudness=0.5\n", {}, 1,
-      { "{file}, line 1: unknown parameter 'Loudness' (see --help for the names; bpm=BPM changes the tempo)" } },
+    { "UnknownParameter", "0.01 Loudness=0.5\n", {}, 1, { "{file}, line 1: unknown parameter 'Loudness' (see --help for the names; bpm=BPM changes the tempo)" } },
     { "HostValueAboveOne", "0.01 Mix=1.5\n", {}, 1, { "{file}, line 1: 'Mix=1.5'" + hostValueOnly } },
     { "PercentWithoutTheWordText", "0.01 Mix=50\n", {}, 1, { "{file}, line 1: 'Mix=50'" + hostValueOnly } },
     { "HostValueNotANumber", "0.01 Mix=half\n", {}, 1, { "{file}, line 1: 'Mix=half'" + hostValueOnly } },
@@ -109,42 +108,33 @@ const AutomationCase automationCases[] = {
     { "NoTime", "Mix=1\n", {}, 1, { "{file}, line 1: the time 'Mix=1'" + notATime } },
     { "TimeAlone", "0.5\n", {}, 1, { "{file}, line 1: a time and no change (expected SECONDS NAME=VALUE)" } },
     { "NoValue", "0.5 Mix\n", {}, 1, { "{file}, line 1: 'Mix': expected NAME=VALUE" } },
-    { "TimesGoBack", "# fade in\n0.02 Mix=1\n\n0.01 Mix=0\n", {}, 1,
-      { "{file}, line 4: the time 0.01 comes before the 0.02 of line 2: the times must not go back" } },
-    { "AnErrorOnALaterLineOfAWindowsFile", "0.01 Mix=1\r\n0.02 Feedback=2\r\n", {}, 1,
-      { "{file}, line 2: 'Feedback=2': the value must be a host value from 0 to 1 (write text Feedback=... for one in the "
-        "parameter's own unit)" } },
+    { "TimesGoBack", "# fade in\n0.02 Mix=1\n\n0.01 Mix=0\n", {}, 1, { "{file}, line 4: the time 0.01 comes before the 0.02 of line 2: the times must not go back" } },
+    { "AnErrorOnALaterLineOfAWindowsFile", "0.01 Mix=1\r\n0.02 Feedback=2\r\n", {}, 1, { "{file}, line 2: 'Feedback=2': the value must be a host value from 0 to 1 (write text Feedback=... for one in the "
+                                                                                         "parameter's own unit)" } },
     { "ControlCharactersShownAsBytes", "0.01 Mix=\x1b[31m\xff\n", {}, 1, { "{file}, line 1: 'Mix=\\x1B[31m\\xFF'" + hostValueOnly } },
     { "Empty", "", {}, 1, { "{file} holds no changes (one a line: SECONDS NAME=VALUE, SECONDS text NAME=TEXT or SECONDS bpm=BPM)" } },
-    { "OnlyComments", "# nothing yet\n\n   \t\n", {}, 1,
-      { "{file} holds no changes (one a line: SECONDS NAME=VALUE, SECONDS text NAME=TEXT or SECONDS bpm=BPM)" } },
-    { "TempoWithoutTransport", "0.01 bpm=90\n", {}, 1,
-      { "{file}, line 1: 'bpm=90' changes the tempo of the transport, which runs only with --bpm: give the starting tempo with --bpm" } },
-    { "TempoOutOfRange", "0.01 bpm=0\n", { "--bpm", "120" }, 1,
-      { "{file}, line 1: 'bpm=0': the tempo must be a number from 1 to 999 beats per minute" } },
-    { "TempoAsText", "0.01 text bpm=90\n", { "--bpm", "120" }, 1,
-      { "{file}, line 1: 'text bpm=90': the tempo is a number of beats per minute, not a text: write bpm=BPM" } },
+    { "OnlyComments", "# nothing yet\n\n   \t\n", {}, 1, { "{file} holds no changes (one a line: SECONDS NAME=VALUE, SECONDS text NAME=TEXT or SECONDS bpm=BPM)" } },
+    { "TempoWithoutTransport", "0.01 bpm=90\n", {}, 1, { "{file}, line 1: 'bpm=90' changes the tempo of the transport, which runs only with --bpm: give the starting tempo with --bpm" } },
+    { "TempoOutOfRange", "0.01 bpm=0\n", { "--bpm", "120" }, 1, { "{file}, line 1: 'bpm=0': the tempo must be a number from 1 to 999 beats per minute" } },
+    { "TempoAsText", "0.01 text bpm=90\n", { "--bpm", "120" }, 1, { "{file}, line 1: 'text bpm=90': the tempo is a number of beats per minute, not a text: write bpm=BPM" } },
 
     // Rendered, with a warning for what will not sound as written.
-    { "AfterTheEnd", "0.01 Mix=1\n0.125 Mix=0\n", {}, 0,
-      { "warning: {file}, line 2: 'Mix=0' at 0.125 s falls on or after the end of the render, at 0.125 s (4000 frames): "
-        "it never applies" } },
-    { "OneParameterTwiceAtOneSample", "0.01 Mix=0.5\n0.01 Feedback=0.2\n0.010001 Mix=0.25\n0.02 Mix=1\n", {}, 0,
-      { "warning: {file}, line 3: 'Mix=0.25' falls on sample 320, as the change of Mix on line 1 does: both apply, in the file's order" } },
-    { "TheTempoTwiceAtOneTime", "0.01 bpm=90\n0.01 bpm=100\n", { "--bpm", "120" }, 0,
-      { "warning: {file}, line 2: 'bpm=100' falls on sample 320, as the change of the tempo on line 1 does: both apply, in the file's order" } },
-    { "TextOutsideTheRange", "0.01 text Mix=150\n", {}, 0,
-      { "warning: {file}, line 1: 'text Mix=150' is outside the range of Mix: limited to 100.0 %" } },
-    { "ModeNamingNoMode", "0.01 Mode=0.5\n", {}, 0,
-      { "warning: {file}, line 1: 'Mode=0.5' names no mode: set to Sagittarius (the fallback mode; its text reads \"Gemini\")" } },
-    { "SyncedWithoutTransport", "0.01 text DelaySync=2\n0.02 text DelaySync=3\n", {}, 0,
-      { "note: the delay is synced to the tempo (DelaySync Note, DelayNote 1/16) but no --bpm was given: rendering at 120 bpm" } },
+    { "AfterTheEnd", "0.01 Mix=1\n0.125 Mix=0\n", {}, 0, { "warning: {file}, line 2: 'Mix=0' at 0.125 s falls on or after the end of the render, at 0.125 s (4000 frames): "
+                                                           "it never applies" } },
+    { "OneParameterTwiceAtOneSample", "0.01 Mix=0.5\n0.01 Feedback=0.2\n0.010001 Mix=0.25\n0.02 Mix=1\n", {}, 0, { "warning: {file}, line 3: 'Mix=0.25' falls on sample 320, as the change of Mix on line 1 does: both apply, in the file's order" } },
+    { "TheTempoTwiceAtOneTime", "0.01 bpm=90\n0.01 bpm=100\n", { "--bpm", "120" }, 0, { "warning: {file}, line 2: 'bpm=100' falls on sample 320, as the change of the tempo on line 1 does: both apply, in the file's order" } },
+    { "TextOutsideTheRange", "0.01 text Mix=150\n", {}, 0, { "warning: {file}, line 1: 'text Mix=150' is outside the range of Mix: limited to 100.0 %" } },
+    { "ModeNamingNoMode", "0.01 Mode=0.5\n", {}, 0, { "warning: {file}, line 1: 'Mode=0.5' names no mode: set to Sagittarius (the fallback mode; its text reads \"Gemini\")" } },
+    { "SyncedWithoutTransport", "0.01 text DelaySync=2\n0.02 text DelaySync=3\n", {}, 0, { "note: the delay is synced to the tempo (DelaySync Note, DelayNote 1/16) but no --bpm was given: rendering at 120 bpm" } },
 
     // Taken without a word: a byte order mark, comments, blanks of every
     // kind, Windows line ends, a typed text with its unit, a choice, a
     // tempo, a Clear.
     { "EverythingAFileMayHold", "\xEF\xBB\xBF# time  change\r\n0 Mix=0.25\r\n\t0.01\ttext HighCut = 5 kHz   # darker\n"
-                                "0.01 text Mode=4\n0.02 bpm=90.5\n0.03 Clear=0\n0.1 text Width=-50 %", { "--bpm", "120" }, 0, {} },
+                                "0.01 text Mode=4\n0.02 bpm=90.5\n0.03 Clear=0\n0.1 text Width=-50 %",
+      { "--bpm", "120" },
+      0,
+      {} },
 };
 
 class RenderAutomationFileTest : public RenderToolTest,
@@ -219,8 +209,7 @@ TEST_P (RenderAutomationLandingTest, TheOutputFollowsTheChangeFromWhereTheProces
     writeWavFloat (folder.getChildFile ("in.wav"), rate, twoSines (2000));
     const std::vector<std::string> common { "--text", "Delay_Ms=10", "--text", "Feedback=60", "--set", "Mix=1" };
 
-    const auto withSetting = [&] (const std::string& setting, const std::string& automation, const char* output)
-    {
+    const auto withSetting = [&] (const std::string& setting, const std::string& automation, const char* output) {
         auto options = common;
         options.insert (options.end(), { "--set", setting });
         return render (automation, options, output);
@@ -285,8 +274,7 @@ TEST_F (RenderAutomationTest, ATempoChangeMovesTheSyncedEchoes)
     const auto out = render ("0.5 bpm=60\n", { "--bpm", "120", "--text", "DelaySync=2", "--text", "DelayNote=2", "--text", "Mode=1",
                                                "--set", "Mix=1", "--text", "Feedback=0", "--text", "DelayWarp=0", "--text", "ModDepth=0" });
 
-    const auto echoAfter = [&out] (int click)
-    {
+    const auto echoAfter = [&out] (int click) {
         for (int i = click; i < out.getNumSamples(); ++i)
             if (std::abs (out.getSample (0, i)) > 0.05f)
                 return i - click;

@@ -126,11 +126,9 @@ const BadCommandLine badCommandLines[] = {
     { "ForceWithDemo", { "--demo", "{dir}/demo", "--force" }, usageError },
     { "AutomateWithoutFile", { in, out, "--automate" }, usageError, "--automate needs a file name" },
     { "AutomateTwice", { in, out, "--automate", "{dir}/a.txt", "--automate", "{dir}/b.txt" }, usageError, "--automate is given more than once" },
-    { "AutomateWithoutAudio", { "--automate", "{dir}/a.txt", "--state-out", "{dir}/a.state" }, usageError,
-      "--automate needs the input and output WAV files" },
+    { "AutomateWithoutAudio", { "--automate", "{dir}/a.txt", "--state-out", "{dir}/a.state" }, usageError, "--automate needs the input and output WAV files" },
     { "AutomateWithDemo", { "--demo", "{dir}/demo", "--automate", "{dir}/a.txt" }, usageError },
-    { "AutomationMissing", { in, out, "--automate", "{dir}/missing.txt" }, renderError,
-      "cannot read the automation '" },
+    { "AutomationMissing", { in, out, "--automate", "{dir}/missing.txt" }, renderError, "cannot read the automation '" },
     { "AutomationNotText", { in, out, "--automate", "{dir}/in.wav" }, renderError, "in.wav', line 1: the time " },
 };
 

@@ -54,15 +54,12 @@ const HostileCommandLine hostileCommandLines[] = {
     { "StateOutReachesTheInputThroughDotDot", { in, out, "--state-out", "{dir}/sub/../in.wav" }, "is the input" },
     { "StateOutIsStandardInputThatIsTheInput", { in, out, "--state-out", "/proc/self/fd/0" }, "is the input", "< '{dir}/in.wav'" },
     { "StandardOutputAppendsToTheInput", { in, "-" }, "the output '-' (standard output) is the input", ">> '{dir}/in.wav'" },
-    { "StandardOutputAppendsToThePreset", { "--preset", "{dir}/p.kpreset", "--save-preset", "-" }, "is the preset of --preset",
-      ">> '{dir}/p.kpreset'" },
+    { "StandardOutputAppendsToThePreset", { "--preset", "{dir}/p.kpreset", "--save-preset", "-" }, "is the preset of --preset", ">> '{dir}/p.kpreset'" },
     { "TwoOutputsOneNewFile", { "--state-out", newState, "--save-preset", newState }, "are the same file" },
     { "TwoOutputsOneNewFileThroughALink", { "--state-out", "{dir}/dangling.state", "--save-preset", "{dir}/new.kpreset" }, "are the same file" },
     { "DemoFilesThatAreOneFile", { "--demo", "{dir}/demo" }, "are the same file" },
-    { "OutputIsTheAutomation", { in, "{dir}/changes.txt", "--automate", "{dir}/changes.txt" },
-      "the output '{dir}/changes.txt' is the automation of --automate '{dir}/changes.txt'" },
-    { "StateOutIsTheAutomationByALink", { in, out, "--automate", "{dir}/changes.txt", "--state-out", "{dir}/changes-link.txt" },
-      "is the automation of --automate" },
+    { "OutputIsTheAutomation", { in, "{dir}/changes.txt", "--automate", "{dir}/changes.txt" }, "the output '{dir}/changes.txt' is the automation of --automate '{dir}/changes.txt'" },
+    { "StateOutIsTheAutomationByALink", { in, out, "--automate", "{dir}/changes.txt", "--state-out", "{dir}/changes-link.txt" }, "is the automation of --automate" },
 
     // Presets and states that are no regular files of sane size, and inputs
     // that are neither files nor pipes: refused before a byte is read.
@@ -79,8 +76,7 @@ const HostileCommandLine hostileCommandLines[] = {
     { "InputIsASocket", { "{dir}/socket", out }, "it is a socket, not a WAV file or a named pipe" },
     { "AutomationIsTheZeroDevice", { in, out, "--automate", "/dev/zero" }, "cannot read the automation '/dev/zero': it is a character device, not a file" },
     { "AutomationIsANamedPipe", { in, out, "--automate", "{dir}/pipe.kpreset" }, "it is a named pipe, not a file" },
-    { "AutomationIsARecording", { in, out, "--automate", "{dir}/take.wav" },
-      "cannot read the automation '{dir}/take.wav': it is larger than 4 MiB (120586240 bytes)" },
+    { "AutomationIsARecording", { in, out, "--automate", "{dir}/take.wav" }, "cannot read the automation '{dir}/take.wav': it is larger than 4 MiB (120586240 bytes)" },
 
     // Names that cannot be written, said as what they are.
     { "OutputFolderIsAFile", { in, "{dir}/in.wav/out.wav" }, "cannot write '{dir}/in.wav/out.wav': '{dir}/in.wav' is a file, not a folder" },

@@ -77,11 +77,9 @@ const LayoutCase layoutCases[] = {
     { "TheSameFormatAgainAfterTheAudio",
       [] { return ChunkedWav().chunk ("fmt ", format48kStereo).chunk ("data", audio).chunk ("fmt ", format48kStereo).bytes(); }, nullptr },
     { "Rf64WithNegativeRiffSize",
-      [] { return ChunkedWav ("RF64").chunk ("ds64", ds64Chunk (-1, (juce::int64) audio.size(), numFrames))
-                                     .chunk ("fmt ", format48kStereo).chunkClaiming ("data", 0xffffffff, audio).bytes(); }, nullptr },
+      [] { return ChunkedWav ("RF64").chunk ("ds64", ds64Chunk (-1, (juce::int64) audio.size(), numFrames)).chunk ("fmt ", format48kStereo).chunkClaiming ("data", 0xffffffff, audio).bytes(); }, nullptr },
     { "Rf64WithNegativeDs64AudioSizeButItsOwn",
-      [] { return ChunkedWav ("RF64").chunk ("ds64", ds64Chunk (0, -1, numFrames))
-                                     .chunk ("fmt ", format48kStereo).chunk ("data", audio).bytes(); }, nullptr },
+      [] { return ChunkedWav ("RF64").chunk ("ds64", ds64Chunk (0, -1, numFrames)).chunk ("fmt ", format48kStereo).chunk ("data", audio).bytes(); }, nullptr },
     { "Rf64WithoutDs64", [] { return ChunkedWav ("RF64").chunk ("fmt ", format48kStereo).chunk ("data", audio).bytes(); }, nullptr },
 
     // Read although sox and libsndfile refuse them: the layout leaves no doubt.
@@ -111,12 +109,10 @@ const LayoutCase layoutCases[] = {
       [] { return ChunkedWav().chunk ("fmt ", format48kStereo).chunk ("fmt ", formatChunk (1, 1, 8000, 16)).chunk ("data", audio).bytes(); },
       "has two format chunks ('fmt ', at bytes 12 and 36) that describe different audio" },
     { "Rf64StatesNoAudioLength",
-      [] { return ChunkedWav ("RF64").chunk ("ds64", ds64Chunk (0, -1, numFrames))
-                                     .chunk ("fmt ", format48kStereo).chunkClaiming ("data", 0xffffffff, audio).bytes(); },
+      [] { return ChunkedWav ("RF64").chunk ("ds64", ds64Chunk (0, -1, numFrames)).chunk ("fmt ", format48kStereo).chunkClaiming ("data", 0xffffffff, audio).bytes(); },
       "is an RF64 file that states no length for its audio (its ds64 chunk gives -1 bytes)" },
     { "Ds64ChunkTooShort",
-      [] { return ChunkedWav ("RF64").chunk ("ds64", first (ds64Chunk (0, (juce::int64) audio.size(), numFrames), 16))
-                                     .chunk ("fmt ", format48kStereo).chunkClaiming ("data", 0xffffffff, audio).bytes(); },
+      [] { return ChunkedWav ("RF64").chunk ("ds64", first (ds64Chunk (0, (juce::int64) audio.size(), numFrames), 16)).chunk ("fmt ", format48kStereo).chunkClaiming ("data", 0xffffffff, audio).bytes(); },
       "is an RF64 file whose ds64 chunk holds 16 bytes, too few for its sizes (28 needed)" },
     { "FormatChunkTooShort", [] { return ChunkedWav().chunk ("fmt ", first (format48kStereo, 14)).chunk ("data", audio).bytes(); },
       "has a format chunk of 14 bytes, too short to describe audio (16 needed)" },

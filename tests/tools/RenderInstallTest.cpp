@@ -42,7 +42,8 @@ protected:
         EXPECT_TRUE (program.hasIdenticalContentTo (juce::File (KESTRUNE_RENDER_PATH)));
         EXPECT_TRUE (page.hasIdenticalContentTo (juce::File (KESTRUNE_MAN_PAGE)));
 
-        struct stat status {};
+        struct stat status
+        {};
         ASSERT_EQ (::stat (program.getFullPathName().toRawUTF8(), &status), 0);
         EXPECT_EQ (status.st_mode & 0777, 0755u);
 

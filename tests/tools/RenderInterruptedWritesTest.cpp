@@ -43,10 +43,10 @@ void makeInputAndReference (const juce::File& input, const juce::File& reference
 struct FullDiskCase
 {
     const char* name;
-    const char* output;   // "wav", "state" or "preset"
-    long roomLeft;        // bytes left free before the command, in whole pages
+    const char* output; // "wav", "state" or "preset"
+    long roomLeft;      // bytes left free before the command, in whole pages
     int exitCode;
-    const char* reason;   // a part of the one line on stderr
+    const char* reason; // a part of the one line on stderr
 };
 
 void PrintTo (const FullDiskCase& diskCase, std::ostream* stream)
@@ -96,7 +96,8 @@ protected:
     /** Fills the disk until `roomLeft` bytes are free. */
     bool leaveRoom (long roomLeft)
     {
-        struct statvfs status {};
+        struct statvfs status
+        {};
 
         if (::statvfs (disk.getFullPathName().toRawUTF8(), &status) != 0)
             return false;
@@ -127,7 +128,8 @@ TEST_P (RenderFullDiskTest, AWriteThatDoesNotFitIsAnErrorAndTheEarlierFileStays)
     makeInputAndReference (folder.getChildFile ("in.wav"), folder.getChildFile ("reference.wav"), renderFrames);
 
     const std::string output = diskCase.output;
-    const auto target = disk.getChildFile (output == "wav" ? "out.wav" : output == "state" ? "out.state" : "out.kpreset");
+    const auto target = disk.getChildFile (output == "wav" ? "out.wav" : output == "state" ? "out.state"
+                                                                                           : "out.kpreset");
     ASSERT_TRUE (target.replaceWithText ("the earlier file, to be kept"));
     ASSERT_TRUE (leaveRoom (diskCase.roomLeft)) << "the disk could not be filled to the room wanted";
 
@@ -288,7 +290,8 @@ TEST_F (RenderToolTest, AUmaskThatLeavesTheOutputUnreadableIsTheUsersChoice)
     EXPECT_EQ (run.exitCode, 0) << run.standardError;
     EXPECT_EQ (run.standardError, "");
 
-    struct stat status {};
+    struct stat status
+    {};
     ASSERT_EQ (::stat (pathOf ("out.wav").c_str(), &status), 0);
     EXPECT_EQ (status.st_mode & 0777, 0u);
 

@@ -36,7 +36,10 @@ std::string manPageText()
             text << line << "\n";
 
     return text.replace ("\\-", "-")
-        .replace ("\\fB", "").replace ("\\fI", "").replace ("\\fR", "").replace ("\\fP", "")
+        .replace ("\\fB", "")
+        .replace ("\\fI", "")
+        .replace ("\\fR", "")
+        .replace ("\\fP", "")
         .replace ("\\&", "")
         .toStdString();
 }

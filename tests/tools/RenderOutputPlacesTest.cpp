@@ -108,7 +108,8 @@ struct NodeIdentity
 
 NodeIdentity identityOf (const juce::File& file, bool followLink = false)
 {
-    struct stat status {};
+    struct stat status
+    {};
     const auto path = file.getFullPathName().toRawUTF8();
 
     if ((followLink ? ::stat (path, &status) : ::lstat (path, &status)) != 0)
@@ -140,13 +141,12 @@ public:
         keptWriteEnd = ::open (path, O_WRONLY | O_CLOEXEC);
         ::fcntl (readEnd, F_SETFL, ::fcntl (readEnd, F_GETFL) & ~O_NONBLOCK);
 
-        thread = std::thread ([this]
-                              {
-                                  char buffer[65536];
+        thread = std::thread ([this] {
+            char buffer[65536];
 
-                                  for (ssize_t n; (n = ::read (readEnd, buffer, sizeof (buffer))) > 0;)
-                                      received.append (buffer, (size_t) n);
-                              });
+            for (ssize_t n; (n = ::read (readEnd, buffer, sizeof (buffer))) > 0;)
+                received.append (buffer, (size_t) n);
+        });
     }
 
     /** Everything read, once every writer has gone. */
@@ -196,8 +196,7 @@ protected:
     {
         const auto path = place.getFullPathName().toStdString();
         const auto target = folder.getChildFile ("target");
-        const auto device = [&] (mode_t type, unsigned int major, unsigned int minor, const juce::File& node) -> std::string
-        {
+        const auto device = [&] (mode_t type, unsigned int major, unsigned int minor, const juce::File& node) -> std::string {
             if (::mknod (node.getFullPathName().toRawUTF8(), type | 0666, makedev (major, minor)) != 0)
                 return std::string ("mknod is not allowed here (") + std::strerror (errno) + "): device nodes need CAP_MKNOD";
 
@@ -348,8 +347,7 @@ TEST_P (RenderOutputPlacesTest, WritesIntoWhatStandsThereOrRefusesIt)
 INSTANTIATE_TEST_SUITE_P (Places, RenderOutputPlacesTest,
                           ::testing::Combine (::testing::Values (Output::wav, Output::state, Output::preset),
                                               ::testing::ValuesIn (placeCases)),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               return std::string (nameOf (std::get<0> (testInfo.param))) + std::get<1> (testInfo.param).name;
                           });
 
@@ -368,8 +366,7 @@ TEST_F (RenderToolTest, StandardOutputCarriesTheFileRenderThroughAPipe)
     ASSERT_GT (file.size(), 104u);
 
     // The renderer's status is kept from inside the pipe: the shell reports the last command's.
-    const auto pipeInto = [&] (const std::string& reader)
-    {
+    const auto pipeInto = [&] (const std::string& reader) {
         return runProgram ("/bin/sh", { "-c", "{ '" + renderer + "' '" + pathOf ("in.wav") + "' -" + options + "; echo $? > '"
                                                   + pathOf ("status") + "'; } | " + reader });
     };

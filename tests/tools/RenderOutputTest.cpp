@@ -70,15 +70,10 @@ void PrintTo (const RenderCase& renderCase, std::ostream* stream)
 const RenderCase renderCases[] = {
     // Eighth-note echoes at 90 bpm from the play head, fused by Density; a block
     // size that does not divide the engine's 32-sample blocks.
-    { "StereoFloatTempoSynced", 2, true, 48000, 14000, 100, 90.0,
-      { { "--text", "Mix=60" }, { "--set", "Feedback=0.7" }, { "--set", "Density=0.5" },
-        { "--text", "DelaySync=2" }, { "--set", "DelayNote=0.428571" } },
-      0.1 },
+    { "StereoFloatTempoSynced", 2, true, 48000, 14000, 100, 90.0, { { "--text", "Mix=60" }, { "--set", "Feedback=0.7" }, { "--set", "Density=0.5" }, { "--text", "DelaySync=2" }, { "--set", "DelayNote=0.428571" } }, 0.1 },
     // Mono into the 1-in / 2-out layout, fully wet, narrowed and low-cut, in
     // odd small blocks and without a play head.
-    { "Mono16BitFreeDelay", 1, false, 44100, 10000, 37, std::nullopt,
-      { { "--text", "Mix=100" }, { "--text", "Delay_Ms=120 ms" }, { "--set", "Width=0.3" }, { "--text", "LowCut=200" } },
-      0.25 },
+    { "Mono16BitFreeDelay", 1, false, 44100, 10000, 37, std::nullopt, { { "--text", "Mix=100" }, { "--text", "Delay_Ms=120 ms" }, { "--set", "Width=0.3" }, { "--text", "LowCut=200" } }, 0.25 },
 };
 
 /** The processor driven in-process as a host would for the same render. */

@@ -73,12 +73,14 @@ void listMenu (const juce::PopupMenu& menu, const juce::Array<juce::File>& prese
         const auto& item = it.getItem();
 
         if (item.isSectionHeader)
-            kind = item.text.startsWith ("USER") ? "User" : item.text.startsWith ("KESTRUNE") ? "Factory" : "Designer";
+            kind = item.text.startsWith ("USER") ? "User" : item.text.startsWith ("KESTRUNE") ? "Factory"
+                                                                                              : "Designer";
         else if (item.subMenu != nullptr)
             listMenu (*item.subMenu, presetFiles, kind, subMenus + (subMenus.isEmpty() ? "" : "/") + item.text, lines);
         else if (item.itemID >= kestrune::presetmenu::firstPresetId)
             lines.push_back ((kind + "\t" + subMenus + "\t" + item.text + "\t"
-                              + presetFiles[item.itemID - kestrune::presetmenu::firstPresetId].getFullPathName()).toStdString());
+                              + presetFiles[item.itemID - kestrune::presetmenu::firstPresetId].getFullPathName())
+                                 .toStdString());
     }
 }
 

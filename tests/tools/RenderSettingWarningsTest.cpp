@@ -51,16 +51,14 @@ const WarningCase warningCases[] = {
     { "PresetMixMissing", {}, { { "Mix", nullptr } }, {}, { "warning: {preset}: Mix is missing: left at 50.0 %" } },
     { "PresetModeNamesNoMode", {}, { { "Mode", "0.5" } }, {}, { "warning: {preset}: Mode=\"0.5\" names no mode: loaded as " + fallbackMode } },
     { "PresetModeAboveOne", {}, { { "Mode", "3" } }, {}, { "warning: {preset}: Mode=\"3\" is outside 0 to 1: loaded as " + fallbackMode } },
-    { "PresetTwoValues", {}, { { "Mix", "" }, { "DelayWarp", "2" } }, {},
-      { "warning: {preset}: Mix=\"\" is not a number: loaded as 0.0 %", "warning: {preset}: DelayWarp=\"2\" is outside 0 to 1: loaded as 100.0 %" } },
+    { "PresetTwoValues", {}, { { "Mix", "" }, { "DelayWarp", "2" } }, {}, { "warning: {preset}: Mix=\"\" is not a number: loaded as 0.0 %", "warning: {preset}: DelayWarp=\"2\" is outside 0 to 1: loaded as 100.0 %" } },
     // State files: not finite and missing leave the value as the preset does.
     { "StateMixNotANumber", { { "Mix", "banana" } }, {}, {}, { "warning: {state}: Mix=\"banana\" is not a number: loaded as 0.0 %" } },
     { "StateFeedbackAboveOne", { { "Feedback", "7.5" } }, {}, {}, { "warning: {state}: Feedback=\"7.5\" is outside 0 to 1: loaded as 100.0 %" } },
     { "StateMixNotANumberAtAll", { { "Mix", "NaN" } }, {}, {}, { "warning: {state}: Mix=\"NaN\" is not a finite number: left at 50.0 %" } },
     { "StateDensityMissing", { { "Density", nullptr } }, {}, {}, { "warning: {state}: Density is missing: left at 0.0 %" } },
     // A state's mix lock keeps a preset loaded after it from setting Mix.
-    { "PresetMixUnderTheStatesMixLock", { { "mixLock", "1" }, { "Mix", "0.7" } }, { { "Mix", "0.2" } }, {},
-      { "warning: {preset}: Mix=\"0.2\" is not loaded while the mix lock is on: left at 70.0 %" } },
+    { "PresetMixUnderTheStatesMixLock", { { "mixLock", "1" }, { "Mix", "0.7" } }, { { "Mix", "0.2" } }, {}, { "warning: {preset}: Mix=\"0.2\" is not loaded while the mix lock is on: left at 70.0 %" } },
     // Typed values outside the range are limited.
     { "TextMixAboveRange", {}, {}, { "--text", "Mix=150" }, { "warning: --text Mix=150 is outside the range of Mix: limited to 100.0 %" } },
     { "TextWidthBelowRange", {}, {}, { "--text", "Width=-250" }, { "warning: --text Width=-250 is outside the range of Width: limited to -100.0 %" } },
@@ -74,10 +72,7 @@ const WarningCase warningCases[] = {
     { "TextDelayNoteNine", {}, {}, { "--text", "DelayNote=9" }, { "warning: --text DelayNote=9 is not one of the choices 0 to 6: set to 4/4" } },
     { "SetModeNamesNoMode", {}, {}, { "--set", "Mode=0.5" }, { "warning: --set Mode=0.5 names no mode: set to " + fallbackMode } },
     // What lands where it was meant to goes without a word.
-    { "EveryChoiceAndValuesInRange", {}, {}, { "--text", "Mode=1", "--text", "Mode=4", "--text", "Mode=8", "--text", "DelaySync=1",
-                                              "--text", "DelaySync=4", "--text", "DelayNote=0", "--text", "DelayNote=6", "--text", "Clear=0",
-                                              "--text", "Clear=1", "--text", "Mix=30", "--text", "HighCut=5k", "--text", "Delay_Ms=1.5s",
-                                              "--text", "Width=-100", "--set", "Mode=0.125", "--set", "Feedback=1" }, {} },
+    { "EveryChoiceAndValuesInRange", {}, {}, { "--text", "Mode=1", "--text", "Mode=4", "--text", "Mode=8", "--text", "DelaySync=1", "--text", "DelaySync=4", "--text", "DelayNote=0", "--text", "DelayNote=6", "--text", "Clear=0", "--text", "Clear=1", "--text", "Mix=30", "--text", "HighCut=5k", "--text", "Delay_Ms=1.5s", "--text", "Width=-100", "--set", "Mode=0.125", "--set", "Feedback=1" }, {} },
     { "AStateAndPresetAsWritten", { { "Mix", "0.25" } }, { { "Feedback", "0.75" } }, {}, {} },
 };
 

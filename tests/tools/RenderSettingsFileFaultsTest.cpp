@@ -32,7 +32,8 @@ const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
 const BadFile badFiles[] = {
     { "an attribute given twice", false, header + "<KestruneNebulastride presetName=\"Twice\" Mix=\"0.1\"\r\n  Feedback=\"0.2\" Mix=\"0.9\"/>",
       "not well-formed XML at line 4, column 18: the attribute \"Mix\" is given a second time" },
-    { "an overlong UTF-8 '/'", false, header + "<KestruneNebulastride presetName=\"AC\xc0\xaf" "DC\" Mix=\"0.1\"/>",
+    { "an overlong UTF-8 '/'", false, header + "<KestruneNebulastride presetName=\"AC\xc0\xaf"
+                                               "DC\" Mix=\"0.1\"/>",
       "not UTF-8 at line 3, column 37: the byte C0 is no UTF-8 character" },
     { "a surrogate in UTF-8", false, header + "<KestruneNebulastride presetName=\"\xed\xa0\x80\"/>",
       "not UTF-8 at line 3, column 35: the byte ED is no UTF-8 character" },
@@ -94,7 +95,9 @@ TEST_F (RenderToolTest, APresetNameLosesWhatXmlDoesNotAllowAndTheUserHearsOfIt)
 {
     // "\e[31m" colours a terminal; C0 AF is an overlong '/', FF no UTF-8 at
     // all.  The tab and the rest stay.
-    const auto run = runRenderer ({ "--preset-name", "\x1b[31mred\tHall \xc0\xaf\xff" "1", "--save-preset", pathOf ("red.kpreset"),
+    const auto run = runRenderer ({ "--preset-name", "\x1b[31mred\tHall \xc0\xaf\xff"
+                                                     "1",
+                                    "--save-preset", pathOf ("red.kpreset"),
                                     "--state-out", pathOf ("red.state") });
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_EQ (run.standardError, "kestrune-render: warning: --preset-name: characters that a preset name cannot hold (control characters, "

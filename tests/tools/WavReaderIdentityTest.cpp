@@ -119,9 +119,10 @@ Samples float64Samples (const Parts& parts, double sampleRate)
             double value;
             std::memcpy (&value, parts.audio.data() + (size_t) (8 * (frame * numChannels + channel)), 8);
             const auto largest = (double) std::numeric_limits<float>::max();
-            const auto rounded = std::isnan (value) ? std::numeric_limits<float>::quiet_NaN()
+            const auto rounded = std::isnan (value)          ? std::numeric_limits<float>::quiet_NaN()
                                : std::abs (value) <= largest ? (float) value
-                               : value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+                               : value > 0                   ? std::numeric_limits<float>::infinity()
+                                                             : -std::numeric_limits<float>::infinity();
             samples.audio.setSample (channel, frame, rounded);
         }
     }
@@ -156,7 +157,8 @@ void expectIdentical (const Samples& expected, const Samples& actual)
 
     for (int channel = 0; channel < expected.audio.getNumChannels(); ++channel)
         ASSERT_EQ (std::memcmp (actual.audio.getReadPointer (channel), expected.audio.getReadPointer (channel),
-                                sizeof (float) * (size_t) expected.audio.getNumSamples()), 0)
+                                sizeof (float) * (size_t) expected.audio.getNumSamples()),
+                   0)
             << "channel " << channel;
 }
 
@@ -181,8 +183,11 @@ struct Encoding
 };
 
 constexpr Encoding encodings[] = {
-    { "16-bit integer", 1, 16 }, { "24-bit integer", 1, 24 }, { "32-bit integer", 1, 32 },
-    { "32-bit float", 3, 32 },   { "64-bit float", 3, 64 },
+    { "16-bit integer", 1, 16 },
+    { "24-bit integer", 1, 24 },
+    { "32-bit integer", 1, 32 },
+    { "32-bit float", 3, 32 },
+    { "64-bit float", 3, 64 },
 };
 
 /** The layouts the walk reads the same as the well-formed one. */
@@ -196,8 +201,8 @@ enum class Layout
     formatAfterAudio,
 };
 
-constexpr Layout layouts[] = { Layout::wellFormed,         Layout::emptyUnknownChunkFirst, Layout::riffSizeTooSmall,
-                               Layout::metadataAround,     Layout::oddChunkWithoutPad,     Layout::formatAfterAudio };
+constexpr Layout layouts[] = { Layout::wellFormed, Layout::emptyUnknownChunkFirst, Layout::riffSizeTooSmall,
+                               Layout::metadataAround, Layout::oddChunkWithoutPad, Layout::formatAfterAudio };
 
 const char* nameOf (Layout layout)
 {
@@ -217,8 +222,7 @@ const char* nameOf (Layout layout)
 /** The parts in that layout, in a RIFF or an RF64 file. */
 juce::MemoryBlock fileOf (const Parts& parts, Layout layout, bool rf64)
 {
-    const auto build = [&] (juce::int64 statedRiffSize)
-    {
+    const auto build = [&] (juce::int64 statedRiffSize) {
         ChunkedWav wav (rf64 ? "RF64" : "RIFF");
 
         if (rf64)

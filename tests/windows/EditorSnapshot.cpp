@@ -20,7 +20,7 @@ juce::Image grabScreen (juce::Rectangle<int> area)
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof (info.bmiHeader);
     info.bmiHeader.biWidth = area.getWidth();
-    info.bmiHeader.biHeight = -area.getHeight();  // top row first
+    info.bmiHeader.biHeight = -area.getHeight(); // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;

@@ -24,8 +24,7 @@ juce::String effectString (AEffect& effect, VstInt32 opcode)
 
 void printVst2Effect (AEffect& effect, std::ostream& out)
 {
-    const auto line = [&out] (const char* key, const juce::String& value)
-    { out << "vst2." << key << '\t' << value << '\n'; };
+    const auto line = [&out] (const char* key, const juce::String& value) { out << "vst2." << key << '\t' << value << '\n'; };
 
     line ("magic", hex ((juce::uint32) effect.magic));
     line ("uniqueID", hex ((juce::uint32) effect.uniqueID));
@@ -74,7 +73,10 @@ void printVersionResource (const juce::File& binary, std::ostream& out)
 
     out << "resource.present\t1\n";
 
-    struct Translation { WORD language, codePage; };
+    struct Translation
+    {
+        WORD language, codePage;
+    };
     Translation* translations = nullptr;
     UINT length = 0;
 
@@ -86,7 +88,8 @@ void printVersionResource (const juce::File& binary, std::ostream& out)
                              "InternalName", "OriginalFilename", "LegalCopyright" })
     {
         const auto query = juce::String::formatted ("\\StringFileInfo\\%04x%04x\\", translations[0].language,
-                                                    translations[0].codePage) + key;
+                                                    translations[0].codePage)
+                         + key;
         wchar_t* value = nullptr;
         UINT valueLength = 0;
 
@@ -106,8 +109,7 @@ void printIdentity (const LoadedPlugin& loaded, const juce::File& binary, std::o
     const auto& description = loaded.description;
     auto& instance = *loaded.instance;
 
-    const auto line = [&out] (const char* key, const juce::String& value)
-    { out << key << '\t' << value << '\n'; };
+    const auto line = [&out] (const char* key, const juce::String& value) { out << key << '\t' << value << '\n'; };
 
     line ("format", description.pluginFormatName);
     line ("name", description.name);

@@ -58,8 +58,7 @@ juce::Result readFactoryPresets (const juce::File& root, std::vector<FactoryPres
     if (presets.empty())
         return juce::Result::fail ("no presets in " + root.getFullPathName());
 
-    std::sort (presets.begin(), presets.end(), [] (const FactoryPreset& a, const FactoryPreset& b)
-    {
+    std::sort (presets.begin(), presets.end(), [] (const FactoryPreset& a, const FactoryPreset& b) {
         return a.bank != b.bank ? a.bank < b.bank : a.name < b.name;
     });
 

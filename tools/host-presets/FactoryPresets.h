@@ -14,8 +14,8 @@ namespace kestrune::hostPresets
 {
 struct FactoryPreset
 {
-    juce::String bank;   // the folder it lies in: "Rooms"
-    juce::String name;   // its presetName: "Tiled Bathroom"
+    juce::String bank; // the folder it lies in: "Rooms"
+    juce::String name; // its presetName: "Tiled Bathroom"
     juce::MemoryBlock state;
 };
 

@@ -50,8 +50,7 @@ int main (int argc, char* argv[])
 
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    const auto dsp = correctFile (bundle.getChildFile ("dsp.ttl"), [&processor] (juce::String& turtle)
-    {
+    const auto dsp = correctFile (bundle.getChildFile ("dsp.ttl"), [&processor] (juce::String& turtle) {
         if (auto result = DescriptionCorrections::writeExactDefaults (turtle, processor); result.failed())
             return result;
 
@@ -83,8 +82,7 @@ int main (int argc, char* argv[])
     if (! presetsFile.replaceWithText (kestrune::hostPresets::lv2PresetsTurtle (presets), false, false, "\n"))
         return fail ("cannot write " + presetsFile.getFullPathName());
 
-    const auto manifest = correctFile (bundle.getChildFile ("manifest.ttl"), [&presets] (juce::String& turtle)
-    {
+    const auto manifest = correctFile (bundle.getChildFile ("manifest.ttl"), [&presets] (juce::String& turtle) {
         turtle = kestrune::hostPresets::lv2ManifestWithPresets (turtle, presets);
         return juce::Result::ok();
     });

@@ -54,7 +54,8 @@ juce::String mpegKindOf (const Start& start)
     if (version == 1 || layer == 0 || bitRate == 15 || rate == 3)
         return {};
 
-    return layer == 1 ? "an MP3 file" : layer == 2 ? "an MPEG audio file (Layer II)" : "an MPEG audio file (Layer I)";
+    return layer == 1 ? "an MP3 file" : layer == 2 ? "an MPEG audio file (Layer II)"
+                                                   : "an MPEG audio file (Layer I)";
 }
 
 juce::String oggKindOf (const Start& start)
@@ -67,7 +68,8 @@ juce::String oggKindOf (const Start& start)
     if (start.has (28, "OpusHead"))
         return "an Ogg Opus file";
 
-    if (start.has (28, "\x7f" "FLAC"))
+    if (start.has (28, "\x7f"
+                       "FLAC"))
         return "an Ogg FLAC file";
 
     return "an Ogg file";

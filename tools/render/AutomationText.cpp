@@ -57,7 +57,7 @@ public:
 
         if (! seconds || *seconds < 0.0)
             return fail ("the time " + quotedPiece (change.timeText) + " is not a number of seconds from 0 on "
-                         "(expected SECONDS NAME=VALUE)");
+                                                                       "(expected SECONDS NAME=VALUE)");
 
         change.seconds = *seconds;
         auto rest = trimmed (std::string (blank, line.end()));
@@ -107,7 +107,7 @@ private:
 
         if (! transportRuns)
             return fail (quotedPiece (asGiven) + " changes the tempo of the transport, which runs only with --bpm: give the "
-                         "starting tempo with --bpm");
+                                                 "starting tempo with --bpm");
 
         change.isTempo = true;
         change.beatsPerMinute = *bpm;

@@ -54,13 +54,25 @@ void CanonicalWavStream::writeHeader (const WavFormat::Fields& format)
     const auto allOnes = (juce::uint32) 0xffffffff;
 
     HeaderWriter (header)
-        .id ("RF64").u32 (allOnes).id ("WAVE")
-        .id ("ds64").u32 (28)
-            .u64 ((juce::uint64) (headerSize + audioBytes - 8)).u64 ((juce::uint64) audioBytes).u64 ((juce::uint64) audioBytes / bytesPerFrame).u32 (0)
-        .id ("fmt ").u32 (16)
-            .u16 (format.isFloat() ? WavFormat::tagIeeeFloat : WavFormat::tagPcm).u16 (format.numChannels)
-            .u32 (format.sampleRate).u32 (format.sampleRate * bytesPerFrame).u16 (bytesPerFrame).u16 (format.bitsPerSample)
-        .id ("data").u32 (allOnes);
+        .id ("RF64")
+        .u32 (allOnes)
+        .id ("WAVE")
+        .id ("ds64")
+        .u32 (28)
+        .u64 ((juce::uint64) (headerSize + audioBytes - 8))
+        .u64 ((juce::uint64) audioBytes)
+        .u64 ((juce::uint64) audioBytes / bytesPerFrame)
+        .u32 (0)
+        .id ("fmt ")
+        .u32 (16)
+        .u16 (format.isFloat() ? WavFormat::tagIeeeFloat : WavFormat::tagPcm)
+        .u16 (format.numChannels)
+        .u32 (format.sampleRate)
+        .u32 (format.sampleRate * bytesPerFrame)
+        .u16 (bytesPerFrame)
+        .u16 (format.bitsPerSample)
+        .id ("data")
+        .u32 (allOnes);
 }
 
 bool CanonicalWavStream::setPosition (juce::int64 newPosition)

@@ -87,11 +87,10 @@ private:
             { "--preset", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.presetPath); } },
             { "--save-preset", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.savePresetPath); } },
             { "--automate", [] (Parser& p, const std::string& o) { return p.readPath (o, p.result.commandLine.automatePath); } },
-            { "--force", [] (Parser& p, const std::string& o)
-              {
-                  p.anyRenderOption = true;
-                  return p.onlyOnce (o, p.result.commandLine.replaceReadOnly);
-              } },
+            { "--force", [] (Parser& p, const std::string& o) {
+                 p.anyRenderOption = true;
+                 return p.onlyOnce (o, p.result.commandLine.replaceReadOnly);
+             } },
             { "--preset-name", [] (Parser& p, const std::string&) { return p.readPresetName(); } },
         };
 

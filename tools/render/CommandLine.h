@@ -13,8 +13,8 @@ struct CommandLine
         render,        // IN.wav OUT.wav, then the settings files asked for
         writeSettings, // no audio: apply the settings and write the files asked for
         demo,
-        listPresets,   // the presets installed in the plug-in's preset folders
-        listModes,     // the mode table, for scripts
+        listPresets, // the presets installed in the plug-in's preset folders
+        listModes,   // the mode table, for scripts
         version,
         help
     };

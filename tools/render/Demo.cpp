@@ -41,8 +41,7 @@ RenderSettings settingsForMode (KestruneNebulastride& processor, int modeIndex)
     settings.tailSeconds = longestTailSeconds;
     settings.ringOut = RenderSettings::RingOut { silenceDecibels, quietSeconds };
 
-    const auto text = [&] (const char* name, const char* value)
-    {
+    const auto text = [&] (const char* name, const char* value) {
         ParameterAssignment assignment;
         assignment.kind = ParameterAssignment::Kind::displayText;
         assignment.parameterName = name;
@@ -80,7 +79,8 @@ juce::Result createFolders (const NativePaths::Path& folder)
     if (! ::CreateDirectoryW (folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
         return juce::Result::fail (NativeDescriptors::windowsReason (::GetLastError()));
 #else
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::stat (folder.c_str(), &status) == 0)
         return S_ISDIR (status.st_mode) ? juce::Result::ok() : juce::Result::fail ("it is a file");

@@ -152,8 +152,7 @@ juce::AudioBuffer<float> makeDemoPhrase (double sampleRate)
         float pan;
     };
 
-    const Note melody[] = { { 0.00, 57, -0.4f }, { 0.30, 60, -0.1f }, { 0.60, 64, 0.2f },
-                            { 0.90, 69, 0.5f },  { 1.20, 67, 0.1f },  { 1.50, 64, -0.3f } };
+    const Note melody[] = { { 0.00, 57, -0.4f }, { 0.30, 60, -0.1f }, { 0.60, 64, 0.2f }, { 0.90, 69, 0.5f }, { 1.20, 67, 0.1f }, { 1.50, 64, -0.3f } };
     uint32_t seed = 1;
 
     for (const auto& note : melody)

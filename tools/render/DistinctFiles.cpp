@@ -39,7 +39,8 @@ std::optional<FileIdentity> identityAt (const NativePaths::Path& path)
     return FileIdentity { information.dwVolumeSerialNumber,
                           ((juce::uint64) information.nFileIndexHigh << 32) | information.nFileIndexLow };
 #else
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::stat (path.c_str(), &status) != 0)
         return std::nullopt;

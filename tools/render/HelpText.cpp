@@ -36,7 +36,8 @@ juce::String wrapped (const juce::StringArray& entries, int indent)
 
         if (i > 0 && column + 1 + entry.length() > width)
         {
-            text << "\n" << juce::String::repeatedString (" ", indent);
+            text << "\n"
+                 << juce::String::repeatedString (" ", indent);
             column = indent;
         }
         else if (i > 0)
@@ -56,8 +57,7 @@ juce::String describeParameters()
 {
     KestruneNebulastride processor;
 
-    const auto textAt = [&processor] (int index, float normalized)
-    {
+    const auto textAt = [&processor] (int index, float normalized) {
         processor.setParameter (index, normalized);
         return processor.getParameterText (index).trim();
     };

@@ -32,9 +32,9 @@ juce::String reasonOf (DWORD error)
 #else
 juce::String kindOf (mode_t mode)
 {
-    if (S_ISDIR (mode))  return "it is a folder";
-    if (S_ISCHR (mode))  return "it is a character device, not a WAV file or a named pipe";
-    if (S_ISBLK (mode))  return "it is a block device, not a WAV file or a named pipe";
+    if (S_ISDIR (mode)) return "it is a folder";
+    if (S_ISCHR (mode)) return "it is a character device, not a WAV file or a named pipe";
+    if (S_ISBLK (mode)) return "it is a block device, not a WAV file or a named pipe";
     if (S_ISSOCK (mode)) return "it is a socket, not a WAV file or a named pipe";
     return "it is neither a file nor a named pipe";
 }
@@ -78,8 +78,7 @@ juce::Result open (const NativePaths::Path& given, Opened& opened)
     opened.isPipe = false;
     opened.descriptor = {};
 
-    const auto refuse = [&opened] (const juce::String& reason)
-    {
+    const auto refuse = [&opened] (const juce::String& reason) {
         opened.descriptor = {};
         return juce::Result::fail ("cannot read " + opened.describe() + ": " + reason);
     };
@@ -101,9 +100,9 @@ juce::Result open (const NativePaths::Path& given, Opened& opened)
     if (type != FILE_TYPE_DISK || isFolder)
     {
         ::CloseHandle (handle);
-        return refuse (isFolder ? "it is a folder"
-                                : type == FILE_TYPE_PIPE ? "it is a pipe, not a WAV file"
-                                                         : "it is a device, not a WAV file");
+        return refuse (isFolder                 ? "it is a folder"
+                       : type == FILE_TYPE_PIPE ? "it is a pipe, not a WAV file"
+                                                : "it is a device, not a WAV file");
     }
 
     const auto descriptor = ::_open_osfhandle ((intptr_t) handle, _O_RDONLY | _O_BINARY);
@@ -123,7 +122,8 @@ juce::Result open (const NativePaths::Path& given, Opened& opened)
     if (! opened.descriptor.isOpen())
     {
         const auto error = errno;
-        struct stat status {};
+        struct stat status
+        {};
 
         // A socket cannot be opened at all; say what it is.
         if (error == ENXIO && ::stat (opened.path.c_str(), &status) == 0)
@@ -132,7 +132,8 @@ juce::Result open (const NativePaths::Path& given, Opened& opened)
         return refuse (error == ENOENT ? juce::String ("no such file") : juce::String (std::strerror (error)));
     }
 
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::fstat (opened.descriptor.get(), &status) != 0)
         return refuse (NativeDescriptors::lastError());

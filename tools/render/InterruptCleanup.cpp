@@ -89,7 +89,8 @@ int claimSlot()
 void install()
 {
 #if ! JUCE_WINDOWS
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = removeRegisteredFilesAndExit;
     sigemptyset (&action.sa_mask);
 
@@ -99,7 +100,8 @@ void install()
 
     for (const auto signalNumber : handledSignals)
     {
-        struct sigaction inherited {};
+        struct sigaction inherited
+        {};
 
         if (::sigaction (signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
             continue;

@@ -21,7 +21,7 @@ namespace
 // runtime's errno turns a full disk into "Invalid argument").
 thread_local DWORD windowsError = 0;
 
-HANDLE handleOf (int descriptor) { return (HANDLE) ::_get_osfhandle (descriptor); }
+HANDLE handleOf (int descriptor) { return (HANDLE)::_get_osfhandle (descriptor); }
 
 bool succeeded (BOOL result)
 {
@@ -62,7 +62,10 @@ juce::int64 writeOnce (int descriptor, const void* data, size_t size)
     return (juce::int64) written;
 }
 #else
-int closeDescriptor (int descriptor) { return ::close (descriptor); }
+int closeDescriptor (int descriptor)
+{
+    return ::close (descriptor);
+}
 juce::int64 readOnce (int descriptor, void* buffer, size_t size) { return ::read (descriptor, buffer, size); }
 juce::int64 writeOnce (int descriptor, const void* data, size_t size) { return ::write (descriptor, data, size); }
 #endif
@@ -219,7 +222,8 @@ juce::int64 lengthOf (int descriptor)
     LARGE_INTEGER size {};
     return succeeded (::GetFileSizeEx (handleOf (descriptor), &size)) ? (juce::int64) size.QuadPart : -1;
 #else
-    struct stat status {};
+    struct stat status
+    {};
     return ::fstat (descriptor, &status) == 0 ? (juce::int64) status.st_size : -1;
 #endif
 }
@@ -236,7 +240,8 @@ std::optional<FileIdentity> identityOf (int descriptor)
     return FileIdentity { information.dwVolumeSerialNumber,
                           ((juce::uint64) information.nFileIndexHigh << 32) | information.nFileIndexLow };
 #else
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::fstat (descriptor, &status) != 0)
         return std::nullopt;

@@ -81,7 +81,11 @@ std::wstring fromWtf8 (const std::string& text)
     for (size_t i = 0; i < text.size();)
     {
         const auto lead = (unsigned char) text[i];
-        const size_t extra = lead < 0x80 ? 0 : lead >= 0xf8 ? 4 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 4;
+        const size_t extra = lead < 0x80 ? 0 : lead >= 0xf8 ? 4
+                                         : lead >= 0xf0     ? 3
+                                         : lead >= 0xe0     ? 2
+                                         : lead >= 0xc0     ? 1
+                                                            : 4;
         auto codePoint = (juce::uint32) (extra == 0 ? lead : lead & (0x3fu >> extra));
         bool complete = extra < 4 && i + extra < text.size();
 

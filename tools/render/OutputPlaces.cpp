@@ -60,7 +60,8 @@ bool isImmutable (const Path&)
 /** Not writable for us, or (what stops root too) without a write bit for anyone. */
 bool isReadOnly (const Path& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::stat (path.c_str(), &status) != 0)
         return false;
@@ -80,7 +81,8 @@ juce::Result refusalForLookup (const Path& named, int error)
         // The folder it names, or one further up, is no folder.
         for (auto folder = NativePaths::folderOf (named); folder.size() > 1; folder = NativePaths::folderOf (folder))
         {
-            struct stat status {};
+            struct stat status
+            {};
 
             if (::stat (folder.c_str(), &status) == 0)
             {
@@ -106,8 +108,7 @@ juce::Result refusalForLookup (const Path& named, int error)
 /** The place for what a path (or the link at it) leads to, by its kind. */
 juce::Result placeByKind (mode_t mode, const Path& named, const Path& target, bool isLink, Place& place)
 {
-    const auto refuse = [&] (const char* what)
-    {
+    const auto refuse = [&] (const char* what) {
         return cannotWrite (named, juce::String (isLink ? "it leads to " : "it is ") + what);
     };
 
@@ -145,7 +146,8 @@ juce::Result followToMissingFile (const Path& named, Place& place)
 
     for (int hop = 0; hop < 40; ++hop)
     {
-        struct stat status {};
+        struct stat status
+        {};
 
         if (::lstat (end.c_str(), &status) != 0)
         {
@@ -200,7 +202,8 @@ juce::Result checkFolder (const Path& target)
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return cannotWrite (target, quotedPath (folder) + " is a file, not a folder");
 #else
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::stat (folder.c_str(), &status) != 0)
         return errno == ENOENT ? cannotWrite (target, "its folder does not exist") : refusalForLookup (target, errno);
@@ -221,7 +224,8 @@ bool existsAsFile (const Path& path)
     const auto attributes = ::GetFileAttributesW (path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 #else
-    struct stat status {};
+    struct stat status
+    {};
     return ::stat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode);
 #endif
 }
@@ -305,7 +309,8 @@ juce::Result resolve (const Path& given, Place& place)
 
     return juce::Result::ok();
 #else
-    struct stat status {};
+    struct stat status
+    {};
 
     // Nothing there yet: a new file.
     if (::lstat (named.c_str(), &status) != 0)

@@ -63,8 +63,7 @@ juce::Result PendingOutput::commit (const std::function<juce::Result (int)>& che
     if (openResult.failed())
         return openResult;
 
-    const auto writingFailed = [this] (const juce::String& reason)
-    {
+    const auto writingFailed = [this] (const juce::String& reason) {
         return juce::Result::fail ("writing " + describe() + " failed (" + reason + ")");
     };
 

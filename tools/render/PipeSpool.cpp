@@ -2,11 +2,11 @@
 
 #if ! JUCE_WINDOWS
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+ #include <cerrno>
+ #include <cstdlib>
+ #include <fcntl.h>
+ #include <poll.h>
+ #include <unistd.h>
 
 namespace PipeSpool
 {
@@ -21,10 +21,10 @@ NativeDescriptors::Owned makeSpool()
     if (folder == nullptr || *folder == 0)
         folder = "/tmp";
 
-#ifdef O_TMPFILE
+ #ifdef O_TMPFILE
     if (const auto anonymous = ::open (folder, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600); anonymous >= 0)
         return NativeDescriptors::Owned (anonymous);
-#endif
+ #endif
 
     std::string path = std::string (folder) + "/kestrune-render-pipe-XXXXXX";
     const auto named = ::mkostemp (path.data(), O_CLOEXEC);

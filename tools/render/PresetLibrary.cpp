@@ -36,7 +36,8 @@ bool existsAt (const NativePaths::Path& path)
 #if JUCE_WINDOWS
     return ::GetFileAttributesW (path.c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
-    struct stat status {};
+    struct stat status
+    {};
     return ::stat (path.c_str(), &status) == 0;
 #endif
 }

@@ -86,8 +86,7 @@ private:
 void applySettings (KestruneNebulastride& processor, const RenderSettings& settings,
                     const std::function<void (const juce::String&)>& warn)
 {
-    const auto tell = [&warn] (const juce::StringArray& lines)
-    {
+    const auto tell = [&warn] (const juce::StringArray& lines) {
         if (warn)
             for (const auto& line : lines)
                 if (line.isNotEmpty())
@@ -129,7 +128,8 @@ void applySettings (KestruneNebulastride& processor, const RenderSettings& setti
 
         if (processor.getPresetName().toStdString() != given)
             tell ({ "warning: --preset-name: characters that a preset name cannot hold (control characters, or bytes that are "
-                    "no UTF-8 character) were left out: the name is " + quoted (processor.getPresetName()) });
+                    "no UTF-8 character) were left out: the name is "
+                    + quoted (processor.getPresetName()) });
     }
 
     for (const auto& assignment : settings.assignments)

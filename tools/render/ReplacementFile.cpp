@@ -80,11 +80,11 @@ ReplacementFile::ReplacementFile (const NativePaths::Path& targetPath)
     // The folder is held open: every later step finds the file through it,
     // whatever happens to the folder's name.  O_PATH needs no permission to
     // read the folder, only to pass through to it.
-   #ifdef O_PATH
+ #ifdef O_PATH
     folder = NativeDescriptors::Owned (::open (folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-   #else
+ #else
     folder = NativeDescriptors::Owned (::open (folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-   #endif
+ #endif
 
     if (! folder.isOpen())
     {
@@ -161,7 +161,8 @@ void ReplacementFile::discard()
 #else
         // Only if the name still leads to our file: whatever someone put
         // there instead is theirs.
-        struct stat status {};
+        struct stat status
+        {};
 
         if (::fstatat (folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && identityAt (status) == fileIdentity)
             ::unlinkat (folder.get(), name.c_str(), 0);
@@ -184,8 +185,7 @@ juce::Result ReplacementFile::replaceTarget (juce::int64 expectedLength, const j
     if (openResult.failed())
         return openResult;
 
-    const auto writingFailed = [&targetName] (const juce::String& reason)
-    {
+    const auto writingFailed = [&targetName] (const juce::String& reason) {
         return "writing " + targetName + " failed (" + reason + ")";
     };
 
@@ -234,7 +234,8 @@ juce::Result ReplacementFile::replaceTarget (juce::int64 expectedLength, const j
 
     // A folder moved or removed while the file was written: its old name no
     // longer leads to it, and the output would land where no one looks.
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::stat (NativePaths::folderOf (target).c_str(), &status) != 0 || identityAt (status) != folderIdentity)
         return failure ("cannot write " + targetName + ": its folder was moved or removed while the output was written");

@@ -113,8 +113,7 @@ juce::Result Output::commit (juce::int64 expectedLength)
     // The file is read back through the descriptor it was written with,
     // before it replaces the target: the header must be the one of the
     // frames expected, and the file exactly as long as they make it.
-    return pending.commit ([this, expectedLength] (int descriptor)
-    {
+    return pending.commit ([this, expectedLength] (int descriptor) {
         const auto header = FloatWavHeader::make (sampleRate, numChannels, expectedLength);
         const auto length = (juce::int64) header.getSize() + expectedLength * numChannels * (juce::int64) sizeof (float);
         juce::HeapBlock<char> readBack (header.getSize());

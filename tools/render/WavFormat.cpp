@@ -49,7 +49,7 @@ void readSubFormat (const std::vector<std::uint8_t>& bytes, Fields& fields)
     else if (uint32At (bytes, subFormatOffset) == tagPcm || uint32At (bytes, subFormatOffset) == tagIeeeFloat)
     {
         const auto isAmbisonic = matchesAt (bytes, subFormatOffset + 4, ambisonicGuidTail.data(), ambisonicGuidTail.size());
-        fields.subFormat = ! isAmbisonic ? SubFormat::unknown
+        fields.subFormat = ! isAmbisonic     ? SubFormat::unknown
                          : guidTag == tagPcm ? SubFormat::ambisonicPcm
                                              : SubFormat::ambisonicFloat;
         fields.encoding = guidTag;
@@ -171,10 +171,10 @@ juce::Result check (const Fields& fields)
 
     if (! fields.complete)
         return juce::Result::fail (fields.fileTag == tagExtensible && fields.chunkLength >= plainLength
-                           ? "has an extensible format chunk of " + juce::String ((int) fields.chunkLength)
-                                 + " bytes, too short to say its encoding (" + juce::String ((int) extensibleLength) + " needed)"
-                           : "has a format chunk of " + juce::String ((int) fields.chunkLength)
-                                 + " bytes, too short to describe audio (" + juce::String ((int) plainLength) + " needed)");
+                                       ? "has an extensible format chunk of " + juce::String ((int) fields.chunkLength)
+                                             + " bytes, too short to say its encoding (" + juce::String ((int) extensibleLength) + " needed)"
+                                       : "has a format chunk of " + juce::String ((int) fields.chunkLength)
+                                             + " bytes, too short to describe audio (" + juce::String ((int) plainLength) + " needed)");
 
     const auto bits = juce::String ((int) fields.bitsPerSample);
     const auto onlyThese = "; only 16-, 24- or 32-bit integer and 32- or 64-bit float are supported";

@@ -33,9 +33,9 @@ constexpr size_t bytesRead = 40;
 /** How an extensible format chunk names its encoding. */
 enum class SubFormat
 {
-    none,          // not an extensible chunk: the tag itself is the encoding
-    standard,      // a GUID of the standard family, which carries a tag
-    ambisonicPcm,  // ambisonic B-format, integer samples (read as integer PCM)
+    none,         // not an extensible chunk: the tag itself is the encoding
+    standard,     // a GUID of the standard family, which carries a tag
+    ambisonicPcm, // ambisonic B-format, integer samples (read as integer PCM)
     ambisonicFloat,
     unknown
 };

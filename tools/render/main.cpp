@@ -143,8 +143,7 @@ struct OutputPlacesOfCommand
     anything is rendered or written; each is added to `outputs`. */
 juce::Result findOutputPlaces (const CommandLine& commandLine, OutputPlacesOfCommand& places, std::vector<DistinctFiles::File>& outputs)
 {
-    const auto place = [&commandLine, &outputs] (const char* role, const std::string& argument, std::optional<OutputPlaces::Place>& where)
-    {
+    const auto place = [&commandLine, &outputs] (const char* role, const std::string& argument, std::optional<OutputPlaces::Place>& where) {
         if (argument.empty())
             return juce::Result::ok();
 
@@ -248,8 +247,7 @@ int render (KestruneNebulastride& processor, CommandLine commandLine)
         TerminalProgress progress;
         RenderListener listener;
         listener.progress = [&progress] (double done) { progress.update (done); };
-        listener.note = [&progress] (const juce::String& note)
-        {
+        listener.note = [&progress] (const juce::String& note) {
             progress.finish(); // a note after the render starts on a line of its own
             tell (note);
         };
@@ -323,11 +321,11 @@ int printsOnStandardOutput (CommandLine::Action action, const CommandLine& comma
 
     switch (action)
     {
-        case CommandLine::Action::help:        std::cout << makeHelpText(); break;
-        case CommandLine::Action::version:     std::cout << "kestrune-render " << JucePlugin_VersionString << "\n"; break;
-        case CommandLine::Action::demo:        status = demo (commandLine); break;
+        case CommandLine::Action::help: std::cout << makeHelpText(); break;
+        case CommandLine::Action::version: std::cout << "kestrune-render " << JucePlugin_VersionString << "\n"; break;
+        case CommandLine::Action::demo: status = demo (commandLine); break;
         case CommandLine::Action::listPresets: status = listPresets(); break;
-        case CommandLine::Action::listModes:   status = listModes(); break;
+        case CommandLine::Action::listModes: status = listModes(); break;
         case CommandLine::Action::render:
         case CommandLine::Action::writeSettings: break;
     }

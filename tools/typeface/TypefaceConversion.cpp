@@ -17,8 +17,9 @@ bool isScalableFont (const juce::MemoryBlock& fontData)
 
     FT_Face face = nullptr;
     const bool ok = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (fontData.getData()),
-                                        static_cast<FT_Long> (fontData.getSize()), 0, &face) == 0
-                    && FT_IS_SCALABLE (face);
+                                        static_cast<FT_Long> (fontData.getSize()), 0, &face)
+                     == 0
+                 && FT_IS_SCALABLE (face);
 
     if (face != nullptr)
         FT_Done_Face (face);

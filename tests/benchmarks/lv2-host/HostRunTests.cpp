@@ -109,8 +109,7 @@ class Lv2BenchRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("kestrune-lv2bench-test-" + std::to_string (getpid()) + "-"
-                                              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("kestrune-lv2bench-test-" + std::to_string (getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all (folder);
         fs::create_directories (folder);
     }
@@ -140,7 +139,7 @@ TEST_F (Lv2BenchRun, MeasuresADebianPeerAndTheBuiltPlugInSideBySide)
     const auto rows = tsvRows (fileText (tsvPath));
     ASSERT_EQ (rows.size(), entries.size() + 1) << fileText (tsvPath);
     EXPECT_EQ (rows[0], (std::vector<std::string> { "index", "uri", "settings", "name", "ns_per_frame", "x_realtime",
-                                                     "cpu_ratio_to_first", "output_dbfs" }));
+                                                    "cpu_ratio_to_first", "output_dbfs" }));
 
     std::vector<double> levels;
 
@@ -207,7 +206,8 @@ TEST_F (Lv2BenchRun, BadRequestsGetAClearErrorAndAnExitStatus)
         arguments.insert (arguments.end(), c.arguments.begin(), c.arguments.end());
 
         const auto run = runBench (arguments, folder);
-        EXPECT_EQ (run.exitCode, c.exitCode) << c.says << "\n" << run.standardError;
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.says << "\n"
+                                             << run.standardError;
         EXPECT_NE (run.standardError.find (c.says), std::string::npos) << run.standardError;
         EXPECT_EQ (run.standardOutput.find ("plug-in"), std::string::npos) << "no report after an error";
     }

@@ -17,8 +17,8 @@ struct Coefficients
     float sampleRate = 48000.0f;
 
     // Delay time: in milliseconds, or a note value at the host's tempo.
-    int syncMode = 0;  // 0 milliseconds, 1 straight, 2 dotted, 3 triplet
-    int noteIndex = 0; // 0 1/64 .. 6 4/4
+    int syncMode = 0;         // 0 milliseconds, 1 straight, 2 dotted, 3 triplet
+    int noteIndex = 0;        // 0 1/64 .. 6 4/4
     float hostTempo = 120.0f; // until a host tells its own
     float delayMs = 300.0f;   // the delay in use
     float shownDelayMs = 300.0f;

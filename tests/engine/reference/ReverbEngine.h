@@ -226,9 +226,9 @@ private:
     HighCutFilter highCutFilters[2];
     float antiDenormalLeft = 1e-15f, antiDenormalRight = 1e-15f;
 
-    AudioBlock q[16] {};  // channel blocks; q0/q1 are the wet accumulators
-    AudioBlock io[2] {};  // input blocks while gathering, wet blocks once processed
-    AudioBlock p[16] {};  // line blocks, carrying the loop from block to block
+    AudioBlock q[16] {}; // channel blocks; q0/q1 are the wet accumulators
+    AudioBlock io[2] {}; // input blocks while gathering, wet blocks once processed
+    AudioBlock p[16] {}; // line blocks, carrying the loop from block to block
 
     DelayLine lines[16];
 };

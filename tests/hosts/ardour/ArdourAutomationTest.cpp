@@ -38,7 +38,8 @@ TEST (ArdourAutomation, SyncedDelayAutomationInEveryFormatAtOncePlaysAndBounces)
 
     // A crash ends Ardour with a signal: 139 for a segmentation fault, 134
     // for the C library's abort on a corrupted heap.
-    ASSERT_EQ (run.exitCode, 0) << "Ardour did not survive the automation:\n" << run.output;
+    ASSERT_EQ (run.exitCode, 0) << "Ardour did not survive the automation:\n"
+                                << run.output;
 
     // The automation ends on a quarter note at 100 bpm: 600 ms, which is
     // 0.76 on the Delay_Ms mapping.  A VST3 host keeps the values it was told

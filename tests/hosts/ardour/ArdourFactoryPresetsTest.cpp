@@ -30,7 +30,8 @@ std::map<juce::String, float> valuesOfLoaded (const juce::File& preset, const ju
 
     if (run.exitCode != 0 || ! stateFile.loadFileAsData (state))
     {
-        ADD_FAILURE() << "the renderer did not load " << preset.getFullPathName() << ":\n" << run.output;
+        ADD_FAILURE() << "the renderer did not load " << preset.getFullPathName() << ":\n"
+                      << run.output;
         return values;
     }
 

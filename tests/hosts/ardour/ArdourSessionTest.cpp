@@ -27,13 +27,16 @@ struct Setting
 // real time between the steps, so its modulation would be at another phase
 // than in a fresh renderer.  Everything else shapes the sound audibly.
 const Setting settings[] = {
-    { "ModDepth", 0.0f }, { "Mix", 0.8f },   { "Feedback", 0.7f },
-    { "Density", 0.5f },  { "HighCut", 0.6f }, { "Width", 0.7f },
+    { "ModDepth", 0.0f },
+    { "Mix", 0.8f },
+    { "Feedback", 0.7f },
+    { "Density", 0.5f },
+    { "HighCut", 0.6f },
+    { "Width", 0.7f },
 };
 
 // -100 dB relative to the signal.
 constexpr double tolerance = 1.0e-5;
-
 
 
 /** RMS of the difference over the RMS of the reference. */
@@ -76,7 +79,8 @@ protected:
                 return readStereoPair (words[1], words[2]);
         }
 
-        ADD_FAILURE() << "no " << kind << " " << name << " in:\n" << run.output;
+        ADD_FAILURE() << "no " << kind << " " << name << " in:\n"
+                      << run.output;
         return {};
     }
 
@@ -190,8 +194,7 @@ TEST (ArdourVst2Tempo, ReachesTheVst2AsItReachesTheVst3)
     const auto recorded = home.runScript ("record-input.lua", { session });
     ASSERT_EQ (recorded.exitCode, 0) << recorded.output;
 
-    const auto bounceAt = [&] (const juce::String& format, const juce::String& bpm)
-    {
+    const auto bounceAt = [&] (const juce::String& format, const juce::String& bpm) {
         const auto run = home.runScript ("tempo-bounce.lua", { session, format, bpm, "ModDepth=0", "Mix=0.8",
                                                                "Feedback=0.6", "DelaySync=0.5", "DelayNote=0.42857143" });
         EXPECT_EQ (run.exitCode, 0) << run.output;
@@ -200,7 +203,8 @@ TEST (ArdourVst2Tempo, ReachesTheVst2AsItReachesTheVst3)
             if (first == "bounce" && words.size() == 3 && words[0] == "synced")
                 return readStereoPair (words[1], words[2]);
 
-        ADD_FAILURE() << "no bounce in:\n" << run.output;
+        ADD_FAILURE() << "no bounce in:\n"
+                      << run.output;
         return juce::AudioBuffer<float>();
     };
 

@@ -91,13 +91,15 @@ TEST_P (JalvValues, AreThePluginsOwn)
     ASSERT_EQ (expected.size(), 18) << "the renderer's state does not hold the 18 parameters";
 
     const auto jalv = runJalv (jalvOptions, expected.size());
-    ASSERT_TRUE (jalv.problem.isEmpty()) << jalv.problem << "\n" << jalv.output;
+    ASSERT_TRUE (jalv.problem.isEmpty()) << jalv.problem << "\n"
+                                         << jalv.output;
 
     for (const auto& id : expected.getAllKeys())
     {
         SCOPED_TRACE (id);
         const auto shown = jalv.shown.find (id);
-        ASSERT_NE (shown, jalv.shown.end()) << "the plug-in never told jalv its value:\n" << jalv.output;
+        ASSERT_NE (shown, jalv.shown.end()) << "the plug-in never told jalv its value:\n"
+                                            << jalv.output;
 
         // jalv prints eight decimals, rounded: the plug-in's float must lie
         // within half of the last one.

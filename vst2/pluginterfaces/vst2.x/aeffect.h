@@ -79,9 +79,9 @@ enum
     and flags and calls through the function pointers. */
 struct AEffect
 {
-    VstInt32 magic;                       /* kEffectMagic */
+    VstInt32 magic; /* kEffectMagic */
     AEffectDispatcherProc dispatcher;
-    AEffectProcessProc process;           /* accumulating process: obsolete, left null */
+    AEffectProcessProc process; /* accumulating process: obsolete, left null */
     AEffectSetParameterProc setParameter;
     AEffectGetParameterProc getParameter;
 
@@ -89,20 +89,20 @@ struct AEffect
     VstInt32 numParams;
     VstInt32 numInputs;
     VstInt32 numOutputs;
-    VstInt32 flags;                       /* effFlags* */
+    VstInt32 flags; /* effFlags* */
 
-    VstIntPtr resvd1;                     /* the host's own words */
+    VstIntPtr resvd1; /* the host's own words */
     VstIntPtr resvd2;
 
-    VstInt32 initialDelay;                /* latency in samples */
-    VstInt32 realQualities;               /* obsolete */
-    VstInt32 offQualities;                /* obsolete */
-    float ioRatio;                        /* obsolete */
+    VstInt32 initialDelay;  /* latency in samples */
+    VstInt32 realQualities; /* obsolete */
+    VstInt32 offQualities;  /* obsolete */
+    float ioRatio;          /* obsolete */
 
-    void* object;                         /* the plug-in's own pointer */
-    void* user;                           /* free for the host */
+    void* object; /* the plug-in's own pointer */
+    void* user;   /* free for the host */
 
-    VstInt32 uniqueID;                    /* four characters, big-endian */
+    VstInt32 uniqueID; /* four characters, big-endian */
     VstInt32 version;
 
     AEffectProcessProc processReplacing;
@@ -116,7 +116,7 @@ enum VstAEffectFlags
 {
     effFlagsHasEditor = 1 << 0,
     effFlagsCanReplacing = 1 << 4,
-    effFlagsProgramChunks = 1 << 5,       /* state travels as one opaque chunk */
+    effFlagsProgramChunks = 1 << 5, /* state travels as one opaque chunk */
     effFlagsIsSynth = 1 << 8,
     effFlagsNoSoundInStop = 1 << 9,
     effFlagsCanDoubleReplacing = 1 << 12
@@ -136,14 +136,14 @@ enum AEffectOpcodes
     effGetParamName = 8,
     effSetSampleRate = 10,
     effSetBlockSize = 11,
-    effMainsChanged = 12,                 /* value 1: resume, 0: suspend */
+    effMainsChanged = 12, /* value 1: resume, 0: suspend */
     effEditGetRect = 13,
     effEditOpen = 14,
     effEditClose = 15,
     effEditIdle = 19,
     effEditTop = 20,
     effIdentify = 22,
-    effGetChunk = 23,                     /* index 0: bank, 1: program; ptr receives the data */
+    effGetChunk = 23, /* index 0: bank, 1: program; ptr receives the data */
     effSetChunk = 24
 };
 

@@ -19,34 +19,34 @@
     interface added after effSetChunk. */
 enum AEffectXOpcodes
 {
-    effProcessEvents = 25,                /* ptr: VstEvents */
+    effProcessEvents = 25, /* ptr: VstEvents */
     effCanBeAutomated = 26,
     effString2Parameter = 27,
     effGetProgramNameIndexed = 29,
     effConnectInput = 31,
     effConnectOutput = 32,
-    effGetInputProperties = 33,           /* ptr: VstPinProperties */
+    effGetInputProperties = 33, /* ptr: VstPinProperties */
     effGetOutputProperties = 34,
-    effGetPlugCategory = 35,              /* returns a VstPlugCategory */
-    effSetSpeakerArrangement = 42,        /* value: input VstSpeakerArrangement*, ptr: output */
+    effGetPlugCategory = 35,       /* returns a VstPlugCategory */
+    effSetSpeakerArrangement = 42, /* value: input VstSpeakerArrangement*, ptr: output */
     effSetBypass = 44,
-    effGetEffectName = 45,                /* ptr: 32 chars and a zero */
-    effGetVendorString = 47,              /* ptr: kVstMaxVendorStrLen chars and a zero */
-    effGetProductString = 48,             /* ptr: kVstMaxProductStrLen chars and a zero */
+    effGetEffectName = 45,    /* ptr: 32 chars and a zero */
+    effGetVendorString = 47,  /* ptr: kVstMaxVendorStrLen chars and a zero */
+    effGetProductString = 48, /* ptr: kVstMaxProductStrLen chars and a zero */
     effGetVendorVersion = 49,
     effVendorSpecific = 50,
-    effCanDo = 51,                        /* ptr: a capability's name; 1 yes, -1 no, 0 unknown */
+    effCanDo = 51, /* ptr: a capability's name; 1 yes, -1 no, 0 unknown */
     effGetTailSize = 52,
     effIdle = 53,
     effKeysRequired = 57,
     effGetVstVersion = 58,
     effGetCurrentMidiProgram = 63,
-    effGetSpeakerArrangement = 69,        /* value: VstSpeakerArrangement** input, ptr: output */
+    effGetSpeakerArrangement = 69, /* value: VstSpeakerArrangement** input, ptr: output */
     effShellGetNextPlugin = 70,
     effStartProcess = 71,
     effStopProcess = 72,
     effSetTotalSampleToProcess = 73,
-    effSetProcessPrecision = 77,          /* value: VstProcessPrecision */
+    effSetProcessPrecision = 77, /* value: VstProcessPrecision */
     effGetNumMidiInputChannels = 78,
     effGetNumMidiOutputChannels = 79
 };
@@ -56,15 +56,15 @@ enum AEffectXOpcodes
 enum AudioMasterOpcodesX
 {
     audioMasterWantMidi = 6,
-    audioMasterGetTime = 7,               /* value: the kVst*Valid flags wanted; returns VstTimeInfo* */
-    audioMasterProcessEvents = 8,         /* ptr: VstEvents */
+    audioMasterGetTime = 7,       /* value: the kVst*Valid flags wanted; returns VstTimeInfo* */
+    audioMasterProcessEvents = 8, /* ptr: VstEvents */
     audioMasterSetTime = 9,
     audioMasterTempoAt = 10,
     audioMasterGetNumAutomatableParameters = 11,
     audioMasterGetParameterQuantization = 12,
-    audioMasterIOChanged = 13,            /* numInputs, numOutputs or initialDelay changed */
+    audioMasterIOChanged = 13, /* numInputs, numOutputs or initialDelay changed */
     audioMasterNeedIdle = 14,
-    audioMasterSizeWindow = 15,           /* index: width, value: height */
+    audioMasterSizeWindow = 15, /* index: width, value: height */
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
     audioMasterGetInputLatency = 18,
@@ -92,7 +92,7 @@ enum AudioMasterOpcodesX
     audioMasterCloseWindow = 40,
     audioMasterGetDirectory = 41,
     audioMasterUpdateDisplay = 42,
-    audioMasterBeginEdit = 43,            /* index: the parameter a gesture starts on */
+    audioMasterBeginEdit = 43, /* index: the parameter a gesture starts on */
     audioMasterEndEdit = 44
 };
 
@@ -119,7 +119,7 @@ enum VstPlugCategory
     kPlugSurroundFx = 7,
     kPlugCategRestoration = 8,
     kPlugCategOfflineProcess = 9,
-    kPlugCategShell = 10,                 /* one binary holding several plug-ins */
+    kPlugCategShell = 10, /* one binary holding several plug-ins */
     kPlugCategGenerator = 11,
     kPlugCategMaxCount = 12
 };
@@ -154,7 +154,7 @@ struct VstEvent
 {
     VstInt32 type;
     VstInt32 byteSize;
-    VstInt32 deltaFrames;                 /* offset into the current block */
+    VstInt32 deltaFrames; /* offset into the current block */
     VstInt32 flags;
     char data[16];
 };
@@ -171,7 +171,7 @@ struct VstEvents
 /*  A short MIDI message of up to three bytes (midiData[3] stays zero). */
 struct VstMidiEvent
 {
-    VstInt32 type;                        /* kVstMidiType */
+    VstInt32 type; /* kVstMidiType */
     VstInt32 byteSize;
     VstInt32 deltaFrames;
     VstInt32 flags;
@@ -187,7 +187,7 @@ struct VstMidiEvent
 /*  A system-exclusive message held by pointer. */
 struct VstMidiSysexEvent
 {
-    VstInt32 type;                        /* kVstSysExType */
+    VstInt32 type; /* kVstSysExType */
     VstInt32 byteSize;
     VstInt32 deltaFrames;
     VstInt32 flags;
@@ -241,16 +241,16 @@ struct VstTimeInfo
     double sampleRate;
     double nanoSeconds;
     double ppqPos;
-    double tempo;                         /* quarter notes per minute */
-    double barStartPos;                   /* ppq of the current bar's start */
+    double tempo;       /* quarter notes per minute */
+    double barStartPos; /* ppq of the current bar's start */
     double cycleStartPos;
     double cycleEndPos;
     VstInt32 timeSigNumerator;
     VstInt32 timeSigDenominator;
-    VstInt32 smpteOffset;                 /* in 80ths of a frame */
-    VstInt32 smpteFrameRate;              /* VstSmpteFrameRate */
+    VstInt32 smpteOffset;    /* in 80ths of a frame */
+    VstInt32 smpteFrameRate; /* VstSmpteFrameRate */
     VstInt32 samplesToNextClock;
-    VstInt32 flags;                       /* VstTimeInfoFlags */
+    VstInt32 flags; /* VstTimeInfoFlags */
 };
 
 /*  --- Pins and speakers -------------------------------------------------- */
@@ -258,8 +258,8 @@ struct VstTimeInfo
 enum VstPinPropertiesFlags
 {
     kVstPinIsActive = 1 << 0,
-    kVstPinIsStereo = 1 << 1,             /* the first of a stereo pair */
-    kVstPinUseSpeaker = 1 << 2            /* arrangementType is valid */
+    kVstPinIsStereo = 1 << 1,  /* the first of a stereo pair */
+    kVstPinUseSpeaker = 1 << 2 /* arrangementType is valid */
 };
 
 /*  One input or output channel, from effGetInputProperties and
@@ -267,8 +267,8 @@ enum VstPinPropertiesFlags
 struct VstPinProperties
 {
     char label[kVstMaxLabelLen];
-    VstInt32 flags;                       /* VstPinPropertiesFlags */
-    VstInt32 arrangementType;             /* VstSpeakerArrangementType */
+    VstInt32 flags;           /* VstPinPropertiesFlags */
+    VstInt32 arrangementType; /* VstSpeakerArrangementType */
     char shortLabel[kVstMaxShortLabelLen];
     char future[48];
 };
@@ -342,7 +342,7 @@ struct VstSpeakerProperties
     float radius;
     float reserved;
     char name[64];
-    VstInt32 type;                        /* VstSpeakerType */
+    VstInt32 type; /* VstSpeakerType */
     char future[28];
 };
 
@@ -350,7 +350,7 @@ struct VstSpeakerProperties
     longer for wider buses. */
 struct VstSpeakerArrangement
 {
-    VstInt32 type;                        /* VstSpeakerArrangementType */
+    VstInt32 type; /* VstSpeakerArrangementType */
     VstInt32 numChannels;
     struct VstSpeakerProperties speakers[8];
 };
