@@ -62,9 +62,8 @@ stage_release()
 {
     kestrune_configure release
     cmake --build "$release" -j "$jobs"
-    # The formatting check (label format) is left out until the tree is
-    # formatted.
-    (cd "$release" && on_a_virtual_display ctest --output-on-failure --no-tests=error -LE format -j "$jobs")
+    # Every test of the tree, the formatting check (label format) among them.
+    (cd "$release" && on_a_virtual_display ctest --output-on-failure --no-tests=error -j "$jobs")
 }
 
 # lintian on the package, then, as root, the package installed with apt-get,
