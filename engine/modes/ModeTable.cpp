@@ -107,7 +107,7 @@ struct InChoiceOrder;
 template <int... index>
 struct InChoiceOrder<std::integer_sequence<int, index...>>
 {
-    static constexpr ModeDefinition rows[] = { rowOfChoice (index + 1)... };
+    static constexpr ModeDefinition rows[sizeof...(index)] = { rowOfChoice (index + 1)... };
 };
 
 using Table = InChoiceOrder<std::make_integer_sequence<int, numRegistered>>;
