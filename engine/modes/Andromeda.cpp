@@ -52,9 +52,9 @@ constexpr ModeDefinition andromedaMode {
     "Andromeda",
     "Andromeda: long reverb/repeating echoes/long decay/slow attack",
     "andromeda.txt",
-    6, // Mode choice 6, host value 6/24, for ever
-    16,
-    16,                                  // taps, lines
+    6,                                   // Mode choice 6, host value 6/24, for ever
+    16,                                  // taps
+    16,                                  // lines
     { 8, 8 * 33, wholeSampleReads (8) }, // first echo: the delay stage and seven allpass stages
     andromedaBlockStep,
 };

@@ -34,9 +34,9 @@ constexpr ModeDefinition capricornMode {
     "Capricorn",
     "Capricorn: single echoes, medium density",
     "capricorn.txt",
-    8, // Mode choice 8, host value 8/24, for ever
-    8,
-    8,                                         // taps, lines
+    8,                                         // Mode choice 8, host value 8/24, for ever
+    8,                                         // taps
+    8,                                         // lines
     { 1, 1, 4 * 0.5f * wholeSampleReads (1) }, // first echo: L + 1, the four even lines in phase
     capricornBlockStep,
 };

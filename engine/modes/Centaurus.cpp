@@ -44,9 +44,9 @@ constexpr ModeDefinition centaurusMode {
     "Centaurus",
     "Centaurus: repeating echoes that can become a longer reverb",
     "centaurus.txt",
-    3, // Mode choice 3, host value 3/24, for ever
-    16,
-    16,                                  // taps, lines
+    3,                                   // Mode choice 3, host value 3/24, for ever
+    16,                                  // taps
+    16,                                  // lines
     { 4, 4 * 33, wholeSampleReads (4) }, // first echo: four stages, each read behind its write
     centaurusBlockStep,
 };

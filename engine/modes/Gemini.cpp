@@ -33,9 +33,9 @@ constexpr ModeDefinition geminiMode {
     "Gemini",
     "Gemini: single echoes, high density",
     "gemini.txt",
-    1, // Mode choice 1, host value 1/24, for ever
-    16,
-    16,                                               // taps, lines
+    1,                                                // Mode choice 1, host value 1/24, for ever
+    16,                                               // taps
+    16,                                               // lines
     { 1, 1, 8 * 0.35355339f * wholeSampleReads (1) }, // first echo: L + 1, the eight even lines in phase
     geminiBlockStep,
 };

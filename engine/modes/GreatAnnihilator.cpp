@@ -52,9 +52,9 @@ constexpr ModeDefinition greatAnnihilatorMode {
     "Great Annihilator",
     "Great Annihilator: repeating echoes, with HUGE reverb",
     "great-annihilator.txt",
-    5, // Mode choice 5, host value 5/24, for ever
-    16,
-    16,                                  // taps, lines
+    5,                                   // Mode choice 5, host value 5/24, for ever
+    16,                                  // taps
+    16,                                  // lines
     { 4, 4 * 33, wholeSampleReads (4) }, // first echo: the delay stage and three allpass stages
     greatAnnihilatorBlockStep,
 };

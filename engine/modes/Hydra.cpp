@@ -57,9 +57,9 @@ constexpr ModeDefinition hydraMode {
     "Hydra",
     "Hydra: double echoes/long decay",
     "hydra.txt",
-    2, // Mode choice 2, host value 2/24, for ever
-    16,
-    16,                              // taps, lines
+    2,                               // Mode choice 2, host value 2/24, for ever
+    16,                              // taps
+    16,                              // lines
     { 2, 34, wholeSampleReads (2) }, // first echo: an even line, then an odd one read behind its write
     hydraBlockStep,
 };

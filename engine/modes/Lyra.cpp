@@ -29,9 +29,9 @@ constexpr ModeDefinition lyraMode {
     "Lyra",
     "Lyra: single echoes, low density",
     "lyra.txt",
-    7, // Mode choice 7, host value 7/24, for ever
-    4,
-    4,                                                // taps, lines
+    7,                                                // Mode choice 7, host value 7/24, for ever
+    4,                                                // taps
+    4,                                                // lines
     { 1, 1, 2 * 0.70710677f * wholeSampleReads (1) }, // first echo: L + 1, the two even lines in phase
     lyraBlockStep,
 };

@@ -37,9 +37,9 @@ void sagittariusBlockStep (Network& net) noexcept
 
 constexpr ModeDefinition sagittariusMode {
     "Sagittarius", "Sagittarius: long reverb/repeating echoes/slow attack", "sagittarius.txt",
-    4, // Mode choice 4, host value 4/24, for ever
-    16,
-    16,                                  // taps, lines
+    4,                                   // Mode choice 4, host value 4/24, for ever
+    16,                                  // taps
+    16,                                  // lines
     { 8, 8 * 33, wholeSampleReads (8) }, // first echo: eight stages, each read behind its write
     sagittariusBlockStep,
     "Sagittarius: long reverb/repeating echoes", // the fallback
