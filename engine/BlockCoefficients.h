@@ -10,7 +10,9 @@
     (BlockCoefficientsOf<RelaxedAtomic>).  Once per block the frame reads them
     all into plain floats (readBlockCoefficients below), and the
     control step, the network and the output stage run on that one snapshot:
-    a block never mixes values from before and after a change.  Either way a
+    no value changes in the middle of a block.  (Each value is read on its
+    own, so a block may take one coefficient of a change made during the
+    read and not yet its neighbour; the next block has both.)  Either way a
     value has the one name it is given here, from the mapping that writes it
     to the kernel that reads it.
 */
