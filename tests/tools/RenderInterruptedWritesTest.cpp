@@ -283,7 +283,17 @@ TEST_F (RenderToolTest, AUmaskThatLeavesTheOutputUnreadableIsTheUsersChoice)
     makeInputAndReference (folder.getChildFile ("in.wav"), folder.getChildFile ("reference.wav"), 1500);
     ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
 
-    const auto render = quotedRenderer() + " " + shellQuoted (pathOf ("in.wav")) + " " + shellQuoted (pathOf ("out.wav"));
+    // That user may not reach the build tree (a checkout in a private
+    // folder), so it runs a copy of the renderer kept beside the files.
+    auto renderer = quotedRenderer();
+    if (runningAsRoot())
+    {
+        const auto copy = folder.getChildFile ("kestrune-render");
+        ASSERT_TRUE (juce::File (KESTRUNE_RENDER_PATH).copyFileTo (copy));
+        ASSERT_EQ (::chmod (copy.getFullPathName().toRawUTF8(), 0755), 0);
+        renderer = shellQuoted (copy.getFullPathName().toStdString());
+    }
+    const auto render = renderer + " " + shellQuoted (pathOf ("in.wav")) + " " + shellQuoted (pathOf ("out.wav"));
     const auto asAnotherUser = runningAsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const auto run = runShellWithin (60, std::string (asAnotherUser) + "/bin/sh -c " + shellQuoted ("umask 777; exec " + render));
 
